@@ -1,0 +1,64 @@
+# Cross build: KXFORM64.DLL, its tools and the tests that run under wine.
+set(CMAKE_RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_LIBRARY_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/bin)
+set(CMAKE_ARCHIVE_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/lib)
+
+# The runtimes are linked statically so that the DLL needs only system DLLs;
+# ASLR, high-entropy address space and DEP are asked for explicitly.
+set(KX_WIN_LINK_FLAGS -static -static-libgcc -static-libstdc++
+    -Wl,--dynamicbase -Wl,--high-entropy-va -Wl,--nxcompat)
+add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers)
+add_compile_definitions(WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+
+add_library(kxcore STATIC ${KX_PURE_SOURCES} ${KX_WIN_SOURCES})
+target_include_directories(kxcore PUBLIC ${KX_INCLUDE_DIRS})
+target_link_libraries(kxcore PUBLIC user32 gdi32 advapi32 winspool shell32)
+
+set(KX_RESOURCES ${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_SOURCE_DIR}/src/frame/version.rc)
+set_source_files_properties(${KX_RESOURCES} PROPERTIES
+    OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/frame/strings.inc)
+
+add_library(KXFORM64 SHARED ${KX_DLL_SOURCES} ${KX_RESOURCES} ${CMAKE_SOURCE_DIR}/src/frame/kxform.def)
+set_target_properties(KXFORM64 PROPERTIES PREFIX "" OUTPUT_NAME "KXFORM64" SUFFIX ".DLL"
+    IMPORT_PREFIX "" IMPORT_SUFFIX ".lib")
+target_include_directories(KXFORM64 PRIVATE ${KX_INCLUDE_DIRS})
+target_link_libraries(KXFORM64 PRIVATE kxcore)
+target_link_options(KXFORM64 PRIVATE ${KX_WIN_LINK_FLAGS} -Wl,--kill-at)
+
+# GoogleTest, cross-built from Debian's sources.
+set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+
+# Windows test programs: one per folder of tests/, from its *_wintest.cpp files, with the
+# shared support code. CTest runs each as one entry under wine.
+file(GLOB KX_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*_win.cpp)
+add_library(kxtestsupport STATIC ${KX_TEST_SUPPORT})
+target_include_directories(kxtestsupport PUBLIC ${KX_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
+target_link_libraries(kxtestsupport PUBLIC kxcore gtest)
+
+file(GLOB KX_TEST_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tests/*)
+foreach(dir ${KX_TEST_DIRS})
+  file(GLOB srcs CONFIGURE_DEPENDS ${dir}/*_wintest.cpp)
+  if(srcs)
+    get_filename_component(name ${dir} NAME)
+    add_executable(${name}_wintest ${srcs} ${KX_RESOURCES})
+    target_link_libraries(${name}_wintest PRIVATE kxtestsupport)
+    target_link_options(${name}_wintest PRIVATE ${KX_WIN_LINK_FLAGS})
+    add_dependencies(${name}_wintest KXFORM64)
+    add_test(NAME ${name}_wintest COMMAND ${name}_wintest)
+    set_tests_properties(${name}_wintest PROPERTIES TIMEOUT 900
+        ENVIRONMENT "KX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+  endif()
+endforeach()
+
+# Tools: each folder of tools/ that has a CMakeLists.txt.
+file(GLOB KX_TOOL_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tools/*)
+foreach(dir ${KX_TOOL_DIRS})
+  if(EXISTS ${dir}/CMakeLists.txt)
+    add_subdirectory(${dir})
+  endif()
+endforeach()
+
+install(TARGETS KXFORM64 RUNTIME DESTINATION bin ARCHIVE DESTINATION lib LIBRARY DESTINATION bin)
+install(FILES ${CMAKE_SOURCE_DIR}/include/kxform.h DESTINATION include)

@@ -1,0 +1,459 @@
+// The form name list: validation, counts, names, form number allocation, and the exports
+// that list the forms to the driver.
+#include "formdb/formlist.h"
+
+#include <cstring>
+#include <vector>
+
+#include "frame/bytes.h"
+#include "frame/filehelpers.h"
+#include "frame/messages.h"
+#include "frame/module.h"
+#include "frame/work.h"
+#include "formdb/profile.h"
+#include "kxform.h"
+
+namespace kx {
+
+const char kFormListMagic[27] = {'K', 'A', 'X', 'O', 'N', 'F', 'O', 'R', 'M', ' ', 'F', 'O', 'R', 'M',
+                                 'N', 'A', 'M', 'E', 'I', 'N', 'F', 'O', ' ', 'V', '1', '.', '0'};
+
+void EncodeFormListHeader(const FormNameListHeader &h, unsigned char out[kFormListHeaderSize]) {
+    std::memcpy(out, kFormListMagic, 27);
+    PutU32(out + 27, h.namedCount);
+    PutU16(out + 31, h.deviceCount);
+    PutU16(out + 33, h.deviceCursor);
+}
+
+bool DecodeFormListHeader(const unsigned char in[kFormListHeaderSize], FormNameListHeader *h) {
+    h->namedCount = GetU32(in + 27);
+    h->deviceCount = GetU16(in + 31);
+    h->deviceCursor = GetU16(in + 33);
+    return std::memcmp(in, kFormListMagic, 27) == 0;
+}
+
+void EncodeFormRecord(const FormRecord &r, unsigned char out[kFormRecordSize]) {
+    std::memset(out, 0, kFormRecordSize);
+    PutI32(out, r.number);
+    std::strncpy(reinterpret_cast<char *>(out + 4), r.name, kFormNameSize - 1);
+    std::strncpy(reinterpret_cast<char *>(out + 29), r.description, kDescriptionSize - 1);
+    out[278] = 0;
+    PutU16(out + 281, r.formFlags);
+    PutU16(out + 283, r.paperSource);
+    out[285] = r.side;
+    PutU32(out + 286, r.groupIndex);
+}
+
+void DecodeFormRecord(const unsigned char in[kFormRecordSize], FormRecord *r) {
+    r->number = GetI32(in);
+    CopyField(r->name, kFormNameSize, in + 4, 25);
+    CopyField(r->description, kDescriptionSize, in + 29, 252);
+    r->formFlags = GetU16(in + 281);
+    r->paperSource = GetU16(in + 283);
+    r->side = in[285];
+    r->groupIndex = GetU32(in + 286);
+}
+
+int ValidateFormNameList(File *file, FormNameListHeader *out) {
+    uint32_t size = 0;
+    unsigned char raw[kFormListHeaderSize];
+    if (!GetSize(file, &size) || !ReadAt(file, 0, raw, sizeof raw)) return 0;
+    FormNameListHeader h;
+    if (!DecodeFormListHeader(raw, &h)) return 0;
+    if (out) *out = h;
+    return FormListSize(h) == size ? 1 : 0;
+}
+
+int LocateFormRecord(File *file, const FormNameListHeader &h, int32_t number,
+                     unsigned char *runBuffer, uint32_t *recordIndex, unsigned char *record) {
+    uint32_t offset = number >= 0 ? kFormListHeaderSize : DeviceSectionOffset(h);
+    uint32_t count = number >= 0 ? h.namedCount : h.deviceCount;
+    uint32_t base = number >= 0 ? 0 : h.namedCount;
+    bool found = false;
+    bool ok = WalkFormRecords(file, offset, count, runBuffer,
+                              [&](const unsigned char *rec, uint32_t index) {
+                                  if (GetI32(rec) != number) return false;
+                                  if (recordIndex) *recordIndex = base + index;
+                                  if (record) std::memcpy(record, rec, kFormRecordSize);
+                                  found = true;
+                                  return true;
+                              });
+    if (!ok) return -1;
+    return found ? 1 : 0;
+}
+
+namespace {
+
+struct ListWork {
+    char formPath[kPathSize];
+    unsigned char header[kFormListHeaderSize];
+    unsigned char run[kFormRunBytes];
+};
+
+// Opens the form name list for a read-only walk. 1 valid, 0 damaged, -1 not opened.
+int OpenValidList(const char *path, FileMode mode, FileOwner *file, FormNameListHeader *h) {
+    file->reset(OpenFile(path, mode));
+    if (!*file) return -1;
+    return ValidateFormNameList(file->get(), h);
+}
+
+void CopyName(char *out25, const unsigned char *recordName) {
+    CopyField(out25, kFormNameSize, recordName, 25);
+}
+
+}  // namespace
+
+int GetFormCount() {
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!GetDatabasePaths(w->formPath, nullptr)) {
+        SetMessageKeeping401(kMsgNoListPath);
+        return 0;
+    }
+    FileOwner file;
+    FormNameListHeader h;
+    int v = OpenValidList(w->formPath, FileMode::Read, &file, &h);
+    if (v < 0) return 0;
+    if (v == 0) {
+        SetMessage(kMsgListDamaged);
+        return 0;
+    }
+    return static_cast<int>(h.namedCount);
+}
+
+int ReadFormNames(uint32_t first, uint32_t last, uint32_t *numbers, char *names) {
+    if (last < first) return 1;
+    uint32_t rows = last - first + 1;
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    std::memset(numbers, 0, sizeof(uint32_t) * rows);
+    std::memset(names, 0, static_cast<size_t>(kFormNameSize) * rows);
+    if (!GetDatabasePaths(w->formPath, nullptr)) {
+        SetMessageKeeping401(kMsgNoListPath);
+        return 0;
+    }
+    FileOwner file;
+    FormNameListHeader h;
+    int v = OpenValidList(w->formPath, FileMode::Read, &file, &h);
+    if (v < 0) return 1;
+    if (v == 0) {
+        SetMessage(kMsgListDamaged);
+        return 0;
+    }
+    uint64_t end = h.namedCount < uint64_t{last} + 1 ? h.namedCount : uint64_t{last} + 1;
+    if (first >= end) return 1;
+    bool ok = WalkFormRecords(file.get(), kFormListHeaderSize + first * kFormRecordSize,
+                              static_cast<uint32_t>(end - first), w->run,
+                              [&](const unsigned char *rec, uint32_t i) {
+                                  numbers[i] = GetU32(rec);
+                                  CopyName(names + i * kFormNameSize, rec + 4);
+                                  return false;
+                              });
+    if (!ok) {
+        SetMessage(kMsgListDamaged);
+        return 0;
+    }
+    return 1;
+}
+
+int FindFormIdByName(const char *name, int32_t *number) {
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!name || !GetDatabasePaths(w->formPath, nullptr)) return 0;
+    FileOwner file;
+    FormNameListHeader h;
+    if (OpenValidList(w->formPath, FileMode::Read, &file, &h) != 1) return 0;
+    bool found = false;
+    WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+                    [&](const unsigned char *rec, uint32_t) {
+                        if (!FieldEquals(rec + 4, 25, name)) return false;
+                        if (number) *number = GetI32(rec);
+                        found = true;
+                        return true;
+                    });
+    return found ? 1 : 0;
+}
+
+namespace {
+bool IsNoFormName(const char *name) {
+    char text[kFormNameSize + 40];
+    LoadMessageText(kMsgNoForm, text, sizeof text);
+    return std::strcmp(name, text) == 0;
+}
+bool HasVisibleCharacter(const char *text) {
+    for (; *text; ++text) {
+        if (*text != ' ' && *text != '\t') return true;
+    }
+    return false;
+}
+}  // namespace
+
+int CheckFormNameFree(const char *name, int32_t *number) {
+    if (number) *number = 0;
+    if (!name) return 0;
+    if (IsNoFormName(name)) {
+        SetMessage(kMsgBadFormName);
+        return 0;
+    }
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 1;
+    }
+    if (!GetDatabasePaths(w->formPath, nullptr)) {
+        SetMessageKeeping401(kMsgRegisterFailed);
+        return 1;
+    }
+    FileOwner file;
+    FormNameListHeader h;
+    int v = OpenValidList(w->formPath, FileMode::Read, &file, &h);
+    if (v < 0) {
+        SetMessage(kMsgRegisterFailed);
+        return 1;
+    }
+    if (v == 0) return 1;
+    int result = 1;
+    WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+                    [&](const unsigned char *rec, uint32_t) {
+                        if (!FieldEquals(rec + 4, 25, name)) return false;
+                        SetMessage(kMsgNameExists);
+                        if (number) *number = GetI32(rec);
+                        result = 0;
+                        return true;
+                    });
+    return result;
+}
+
+int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *room) {
+    // A named form's name must hold a character other than blank and tab, must not be the
+    // "no form" row's text, and must fit the record's 24 characters: longer names are refused
+    // rather than cut, so that no two typed names end up as one stored name.
+    if (!deviceFlag && (!name || !HasVisibleCharacter(name) || IsNoFormName(name) ||
+                        std::strlen(name) > kFormNameSize - 1)) {
+        SetMessage(kMsgBadFormName);
+        return 0;
+    }
+    uint32_t min = 0, max = 0;
+    GetFormNumberRange(&min, &max, nullptr);
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!GetDatabasePaths(w->formPath, nullptr)) {
+        SetMessageKeeping401(kMsgRegisterFailed);
+        return 0;
+    }
+    FileOwner file(OpenFile(w->formPath, FileMode::Update));
+    if (!file) {
+        if (FileExists(w->formPath)) {
+            // The list is there but cannot be opened for update (another process holds it).
+            SetMessage(kMsgRegisterFailed);
+            return 0;
+        }
+        if (deviceFlag) {
+            *number = -1;
+            if (room) *room = 1;
+        } else {
+            *number = static_cast<int32_t>(min);
+        }
+        return 1;
+    }
+    FormNameListHeader h;
+    if (!ValidateFormNameList(file.get(), &h)) {
+        SetMessage(kMsgRegisterFailed);
+        return 0;
+    }
+    if (deviceFlag) {
+        *number = h.deviceCursor < kMaxDeviceForms ? -(static_cast<int32_t>(h.deviceCursor) + 1) : -1;
+        if (room) *room = h.deviceCount < kMaxDeviceForms ? 1 : 0;
+        return 1;
+    }
+    // Numbers in use within the range, one bit each.
+    std::vector<bool> used;
+    try {
+        used.assign(static_cast<size_t>(max - min) + 1, false);
+    } catch (...) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    bool duplicate = false;
+    bool ok = WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+                              [&](const unsigned char *rec, uint32_t) {
+                                  if (FieldEquals(rec + 4, 25, name)) {
+                                      duplicate = true;
+                                      return true;
+                                  }
+                                  int32_t n = GetI32(rec);
+                                  if (n >= 0 && static_cast<uint32_t>(n) >= min &&
+                                      static_cast<uint32_t>(n) <= max)
+                                      used[static_cast<uint32_t>(n) - min] = true;
+                                  return false;
+                              });
+    if (!ok) {
+        SetMessage(kMsgRegisterFailed);
+        return 0;
+    }
+    if (duplicate) {
+        SetMessage(kMsgNameExists);
+        return 0;
+    }
+    for (uint32_t i = 0; i < used.size(); ++i) {
+        if (!used[i]) {
+            *number = static_cast<int32_t>(min + i);
+            return 1;
+        }
+    }
+    SetMessage(kMsgRegisterFailed);
+    return 0;
+}
+
+int GetSpecialFormName(int32_t number, uint32_t *outNumber, char *name25) {
+    name25[0] = 0;
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!GetDatabasePaths(w->formPath, nullptr)) {
+        SetMessageKeeping401(kMsgNoListPath);
+        return 0;
+    }
+    FileOwner file(OpenFile(w->formPath, FileMode::Read));
+    if (!file) {
+        SetMessage(kMsgNoListPath);
+        return 1;
+    }
+    FormNameListHeader h;
+    if (!ValidateFormNameList(file.get(), &h)) {
+        SetMessage(kMsgListDamaged);
+        return 0;
+    }
+    LoadMessageText(kMsgNoForm, name25, kFormNameSize);
+    unsigned char record[kFormRecordSize];
+    if (number < 0 && LocateFormRecord(file.get(), h, number, w->run, nullptr, record) == 1) {
+        if (outNumber) *outNumber = GetU32(record);
+        CopyName(name25, record + 4);
+    }
+    return 1;
+}
+
+}  // namespace kx
+
+using namespace kx;
+
+extern "C" int KXAPI KXGetFormListNum(void) {
+    auto w = NewWork<ListWork>();
+    if (!w) return 0;
+    if (!GetDatabasePaths(w->formPath, nullptr)) return 0;
+    FileOwner file;
+    FormNameListHeader h;
+    if (OpenValidList(w->formPath, FileMode::Read, &file, &h) != 1) return 1;
+    // The count comes back as an int: a list that claims more forms than that is damaged.
+    if (h.namedCount >= 0x7FFFFFFFu) return 1;
+    return static_cast<int>(h.namedCount) + 1;
+}
+
+extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFormNumber,
+                                   uint32_t *rowCount, uint32_t *formNumbers, char *names) {
+    if (rowCount) *rowCount = 0;
+    if (!rowCount || !formNumbers || !names || first < 0) return 0;
+    int64_t n = int64_t{last} - first + 1;
+    if (n < 1) return 0;
+    char noForm[kFormNameSize];
+    LoadMessageText(kMsgNoForm, noForm, sizeof noForm);
+    auto oneRow = [&]() {
+        formNumbers[0] = 0;
+        std::memcpy(names, noForm, kFormNameSize);
+        *rowCount = 1;
+        return 1;
+    };
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        ShowMessage(owner, kMsgMemory);
+        return oneRow();
+    }
+    if (!GetDatabasePaths(w->formPath, nullptr)) {
+        ShowMessage(owner, PendingMessageId == kMsgMemory ? kMsgMemory : kMsgRegisterFailed);
+        return oneRow();
+    }
+    FileOwner file(OpenFile(w->formPath, FileMode::Read));
+    if (!file) {
+        if (n != 1) ShowMessage(owner, kMsgNoListPath);
+        return oneRow();
+    }
+    FormNameListHeader h;
+    if (!ValidateFormNameList(file.get(), &h)) {
+        if (n != 1) ShowMessage(owner, kMsgListDamaged);
+        return oneRow();
+    }
+    std::memset(formNumbers, 0, sizeof(uint32_t) * static_cast<size_t>(n));
+    std::memset(names, 0, static_cast<size_t>(kFormNameSize) * static_cast<size_t>(n));
+    uint32_t count = 0;
+    uint64_t end = h.namedCount < uint64_t(last) + 1 ? h.namedCount : uint64_t(last) + 1;
+    if (static_cast<uint64_t>(first) < end) {
+        bool ok = WalkFormRecords(file.get(), kFormListHeaderSize + uint32_t(first) * kFormRecordSize,
+                                  static_cast<uint32_t>(end - first), w->run,
+                                  [&](const unsigned char *rec, uint32_t i) {
+                                      formNumbers[i] = GetU32(rec);
+                                      CopyName(names + i * kFormNameSize, rec + 4);
+                                      count = i + 1;
+                                      return false;
+                                  });
+        if (!ok) {
+            if (n != 1) ShowMessage(owner, kMsgListDamaged);
+            std::memset(formNumbers, 0, sizeof(uint32_t) * static_cast<size_t>(n));
+            std::memset(names, 0, static_cast<size_t>(kFormNameSize) * static_cast<size_t>(n));
+            return oneRow();
+        }
+    }
+    // The closing row, when the named forms end within the rows asked for.
+    if (h.namedCount <= static_cast<uint32_t>(last) && count < n) {
+        if (deviceFormNumber < 0) {
+            if (LocateFormRecord(file.get(), h, deviceFormNumber, w->run, nullptr, nullptr) == 1) {
+                formNumbers[count] = static_cast<uint32_t>(deviceFormNumber);
+                std::memcpy(names + count * kFormNameSize, noForm, kFormNameSize);
+                ++count;
+            }
+        } else {
+            formNumbers[count] = 0;
+            std::memcpy(names + count * kFormNameSize, noForm, kFormNameSize);
+            ++count;
+        }
+    }
+    *rowCount = count;
+    return 1;
+}
+
+extern "C" int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, char *names) {
+    if (KXGetFormListNum() == 0) return 0;
+    auto w = NewWork<ListWork>();
+    if (!w) {
+        ShowMessage(owner, kMsgMemory);
+        return 0;
+    }
+    if (!GetDatabasePaths(w->formPath, nullptr)) return 0;
+    FileOwner file;
+    FormNameListHeader h;
+    if (OpenValidList(w->formPath, FileMode::Read, &file, &h) != 1) return 0;
+    int rows = 0;
+    WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+                    [&](const unsigned char *rec, uint32_t) {
+                        if (GetU16(rec + 281) & 1) {
+                            if (formNumbers) formNumbers[rows] = GetU32(rec);
+                            if (names) CopyName(names + rows * kFormNameSize, rec + 4);
+                            ++rows;
+                        }
+                        return false;
+                    });
+    return rows;
+}

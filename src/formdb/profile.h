@@ -1,0 +1,42 @@
+// The database profile KXZPA3.DAT and the driver settings profile KXZ3.INI.
+#pragma once
+#include <cstdint>
+
+namespace kx {
+
+// Makes sure that KXZPA3.DAT exists in the system directory (copying KXZPA3.INI, or writing
+// the defaults). 1/0.
+int EnsureProfile();
+// The paths of the current user's form name list and (when groupPath is not null) group name
+// list, each into a 261-byte buffer. Clears PendingMessageId first. 1/0.
+int GetDatabasePaths(char *formPath, char *groupPath);
+// The remembered directory; 1 when it came from the profile, 0 when the fallback was filled in.
+int GetCurrentDirSetting(char *out261);
+int SetCurrentDirSetting(const char *directory);
+// The configured range of named form numbers and the group information file name prefix
+// (4 bytes: "_" and two characters), and the range of overlay numbers. Always usable.
+void GetFormNumberRange(uint32_t *min, uint32_t *max, char *prefix4);
+void GetOverlayNumberRange(uint32_t *min, uint32_t *max);
+// The path of the database profile (261 bytes); false when the system directory is not known.
+bool GetProfilePath(char *out261);
+// The driver settings profile that is used, when one exists.
+bool FindDriverProfile(char *out261);
+// The fallback driver settings profile name for a library file name: ABCDEFGH.DLL gives
+// ABCDE0PH.DAT. False when the name is too short to carry the mark.
+bool DriverProfileNameFor(const char *libraryFileName, char *out261);
+
+// Pure parts of the range rules, for the callers above and their tests.
+struct NumberRange {
+    uint32_t min;
+    uint32_t max;
+};
+// Reads "min,max" over the given range (the defaults stay where the value gives none).
+void ParseRange(const char *value, NumberRange *range);
+void ClampFormRange(NumberRange *range);
+void ClampOverlayRange(NumberRange *range);
+// The directory that CURRENTDIR starts as: the system directory on the classes 2, 0x12 and
+// 0x13, otherwise the current directory cut to its drive root.
+void DefaultCurrentDir(uint16_t osClass, const char *systemDir, const char *currentDir,
+                       char *out261);
+
+}  // namespace kx

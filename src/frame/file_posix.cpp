@@ -1,0 +1,211 @@
+// Host stand-in for the Windows file services, so that the database logic runs natively.
+//
+// Windows paths map into one directory (KX_HOST_ROOT, default /tmp/kxhost): "C:\A\B" becomes
+// ROOT/C/A/B. The share modes become advisory locks: readers share, an update excludes
+// everyone, as the Windows share modes of the library's opens do.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <string>
+
+#include "frame/platform.h"
+
+namespace kx {
+
+std::string HostPath(const char *path) {
+    const char *root = std::getenv("KX_HOST_ROOT");
+    std::string out;
+    const char *p = path;
+    if (p[0] && p[1] == ':') {
+        out = root ? root : "/tmp/kxhost";
+        out += '/';
+        out += p[0];
+        p += 2;
+        if (*p != '\\' && *p != '/') out += '/';
+    }
+    for (; *p; ++p) out += (*p == '\\') ? '/' : *p;
+    return out;
+}
+
+namespace {
+
+struct PosixFile {
+    File base;
+    int fd;
+};
+
+int Fd(File *f) { return reinterpret_cast<PosixFile *>(f)->fd; }
+
+bool PRead(File *f, void *buffer, uint32_t length, uint32_t *got) {
+    uint32_t total = 0;
+    while (total < length) {
+        ssize_t n = ::read(Fd(f), static_cast<char *>(buffer) + total, length - total);
+        if (n < 0) return false;
+        if (n == 0) break;
+        total += static_cast<uint32_t>(n);
+    }
+    *got = total;
+    return true;
+}
+
+bool PWrite(File *f, const void *buffer, uint32_t length) {
+    uint32_t total = 0;
+    while (total < length) {
+        ssize_t n = ::write(Fd(f), static_cast<const char *>(buffer) + total, length - total);
+        if (n <= 0) return false;
+        total += static_cast<uint32_t>(n);
+    }
+    return true;
+}
+
+bool PSeek(File *f, uint32_t position) { return ::lseek(Fd(f), position, SEEK_SET) >= 0; }
+
+bool PSize(File *f, uint32_t *size) {
+    struct stat st;
+    if (::fstat(Fd(f), &st) != 0 || st.st_size > 0xFFFFFFFFLL) return false;
+    *size = static_cast<uint32_t>(st.st_size);
+    return true;
+}
+
+bool PTruncate(File *f) {
+    off_t here = ::lseek(Fd(f), 0, SEEK_CUR);
+    return here >= 0 && ::ftruncate(Fd(f), here) == 0;
+}
+
+void PClose(File *f) {
+    auto *p = reinterpret_cast<PosixFile *>(f);
+    ::close(p->fd);
+    delete p;
+}
+
+const FileOps kPosixOps = {PRead, PWrite, PSeek, PSize, PTruncate, PClose};
+
+File *PosixOpen(const char *path, FileMode mode) {
+    std::string host = HostPath(path);
+    int flags = O_RDONLY;
+    switch (mode) {
+        case FileMode::Read: break;
+        case FileMode::Update: flags = O_RDWR; break;
+        case FileMode::Create: flags = O_RDWR | O_CREAT; break;
+        case FileMode::CreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
+    }
+    int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
+        ::flock(fd, (mode == FileMode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    if (mode == FileMode::Create && ::ftruncate(fd, 0) != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    auto *p = new (std::nothrow) PosixFile{{&kPosixOps}, fd};
+    if (!p) ::close(fd);
+    return p ? &p->base : nullptr;
+}
+
+bool CopyBytes(const std::string &from, const std::string &to, bool replace) {
+    int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    int out = ::open(to.c_str(), O_WRONLY | O_CREAT | O_TRUNC | (replace ? 0 : O_EXCL) | O_CLOEXEC, 0644);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+    char buffer[8192];
+    bool ok = true;
+    for (;;) {
+        ssize_t n = ::read(in, buffer, sizeof buffer);
+        if (n < 0) ok = false;
+        if (n <= 0) break;
+        if (::write(out, buffer, static_cast<size_t>(n)) != n) {
+            ok = false;
+            break;
+        }
+    }
+    ::close(in);
+    if (::close(out) != 0) ok = false;
+    return ok;
+}
+
+bool Fits(char *out261, const std::string &text) {
+    if (text.empty() || text.size() > 260) {
+        out261[0] = 0;
+        return false;
+    }
+    std::memcpy(out261, text.c_str(), text.size() + 1);
+    return true;
+}
+
+}  // namespace
+
+FileOpener PlatformFileOpener() { return PosixOpen; }
+
+bool PathExists(const char *path) {
+    struct stat st;
+    return ::stat(HostPath(path).c_str(), &st) == 0;
+}
+
+uint32_t DriveTypeOf(const char *root) {
+    struct stat st;
+    return ::stat(HostPath(root).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 3 : 1;
+}
+
+bool SetAttributesNormal(const char *path) {
+    std::string host = HostPath(path);
+    struct stat st;
+    if (::stat(host.c_str(), &st) != 0) return false;
+    return ::chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
+}
+
+bool DeletePath(const char *path) { return ::unlink(HostPath(path).c_str()) == 0; }
+
+bool CopyFileNoReplace(const char *source, const char *destination) {
+    return CopyBytes(HostPath(source), HostPath(destination), false);
+}
+
+bool MoveFileReplace(const char *source, const char *destination) {
+    std::string from = HostPath(source), to = HostPath(destination);
+    if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (!CopyBytes(from, to, true)) return false;
+    return ::unlink(from.c_str()) == 0;
+}
+
+bool QueryFreeSpace(const char *root, uint32_t *sectorsPerCluster, uint32_t *bytesPerSector,
+                    uint32_t *freeClusters) {
+    struct statvfs vfs;
+    if (::statvfs(HostPath(root).c_str(), &vfs) != 0) return false;
+    *sectorsPerCluster = 1;
+    *bytesPerSector = static_cast<uint32_t>(vfs.f_frsize);
+    *freeClusters = vfs.f_bavail > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(vfs.f_bavail);
+    return true;
+}
+
+bool GetSystemDir(char *out261) {
+    const char *dir = std::getenv("KX_SYSTEM_DIR");
+    return Fits(out261, dir ? dir : "C:\\windows\\system32");
+}
+
+bool GetCompatSystemDir(char *out261) {
+    const char *dir = std::getenv("KX_COMPAT_SYSTEM_DIR");
+    return Fits(out261, dir ? dir : "");
+}
+
+bool GetCurrentDir(char *out261) { return Fits(out261, "C:\\"); }
+
+bool GetModulePath(char *out261) {
+    const char *path = std::getenv("KX_MODULE_PATH");
+    return Fits(out261, path ? path : "C:\\windows\\system32\\KXFORM64.DLL");
+}
+
+}  // namespace kx

@@ -1,0 +1,143 @@
+// Windows edge of the file layer and the file-system services.
+#include <windows.h>
+
+#include <cstring>
+#include <new>
+
+#include "frame/platform.h"
+
+namespace kx {
+
+namespace {
+
+struct WinFile {
+    File base;
+    HANDLE handle;
+};
+
+HANDLE H(File *f) { return reinterpret_cast<WinFile *>(f)->handle; }
+
+bool WinRead(File *f, void *buffer, uint32_t length, uint32_t *got) {
+    DWORD n = 0;
+    BOOL ok = ::ReadFile(H(f), buffer, length, &n, nullptr);
+    *got = n;
+    return ok != FALSE;
+}
+
+bool WinWrite(File *f, const void *buffer, uint32_t length) {
+    DWORD n = 0;
+    return ::WriteFile(H(f), buffer, length, &n, nullptr) && n == length;
+}
+
+bool WinSeek(File *f, uint32_t position) {
+    LARGE_INTEGER to;
+    to.QuadPart = position;
+    return ::SetFilePointerEx(H(f), to, nullptr, FILE_BEGIN) != FALSE;
+}
+
+bool WinSize(File *f, uint32_t *size) {
+    LARGE_INTEGER s;
+    if (!::GetFileSizeEx(H(f), &s)) return false;
+    if (s.QuadPart > 0xFFFFFFFFLL) return false;
+    *size = static_cast<uint32_t>(s.QuadPart);
+    return true;
+}
+
+bool WinTruncate(File *f) { return ::SetEndOfFile(H(f)) != FALSE; }
+
+void WinClose(File *f) {
+    auto *w = reinterpret_cast<WinFile *>(f);
+    ::CloseHandle(w->handle);
+    delete w;
+}
+
+const FileOps kWinOps = {WinRead, WinWrite, WinSeek, WinSize, WinTruncate, WinClose};
+
+File *WinOpen(const char *path, FileMode mode) {
+    DWORD access = GENERIC_READ;
+    DWORD disposition = OPEN_EXISTING;
+    switch (mode) {
+        case FileMode::Read: break;
+        case FileMode::Update: access |= GENERIC_WRITE; break;
+        case FileMode::Create: access |= GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
+        case FileMode::CreateNew: access |= GENERIC_WRITE; disposition = CREATE_NEW; break;
+    }
+    HANDLE h = ::CreateFileA(path, access, FILE_SHARE_READ, nullptr, disposition,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    auto *w = new (std::nothrow) WinFile{{&kWinOps}, h};
+    if (!w) {
+        ::CloseHandle(h);
+        return nullptr;
+    }
+    return &w->base;
+}
+
+bool Fits(const char *text, UINT n) { return n > 0 && n < 261 && text[0] != 0; }
+
+}  // namespace
+
+FileOpener PlatformFileOpener() { return WinOpen; }
+
+bool PathExists(const char *path) {
+    WIN32_FIND_DATAA data;
+    HANDLE h = ::FindFirstFileA(path, &data);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    ::FindClose(h);
+    return true;
+}
+
+uint32_t DriveTypeOf(const char *root) { return ::GetDriveTypeA(root); }
+
+bool SetAttributesNormal(const char *path) {
+    return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) != FALSE;
+}
+
+bool DeletePath(const char *path) { return ::DeleteFileA(path) != FALSE; }
+
+bool CopyFileNoReplace(const char *source, const char *destination) {
+    return ::CopyFileA(source, destination, TRUE) != FALSE;
+}
+
+bool MoveFileReplace(const char *source, const char *destination) {
+    return ::MoveFileExA(source, destination, MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING) !=
+           FALSE;
+}
+
+bool QueryFreeSpace(const char *root, uint32_t *sectorsPerCluster, uint32_t *bytesPerSector,
+                    uint32_t *freeClusters) {
+    DWORD spc = 0, bps = 0, fc = 0, tc = 0;
+    if (!::GetDiskFreeSpaceA(root, &spc, &bps, &fc, &tc)) return false;
+    *sectorsPerCluster = spc;
+    *bytesPerSector = bps;
+    *freeClusters = fc;
+    return true;
+}
+
+bool GetSystemDir(char *out261) {
+    out261[0] = 0;
+    UINT n = ::GetSystemDirectoryA(out261, 261);
+    return Fits(out261, n);
+}
+
+bool GetCompatSystemDir(char *out261) {
+    out261[0] = 0;
+    UINT n = ::GetSystemWow64DirectoryA(out261, 261);
+    if (!Fits(out261, n)) {
+        out261[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+bool GetCurrentDir(char *out261) {
+    out261[0] = 0;
+    DWORD n = ::GetCurrentDirectoryA(261, out261);
+    if (!Fits(out261, n)) {
+        out261[0] = 0;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace kx

@@ -1,0 +1,215 @@
+// File-system helpers over the platform layer.
+#include "frame/filehelpers.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <new>
+
+#include "frame/platform.h"
+
+namespace kx {
+
+uint16_t OsVersionClassOf(bool queried, uint32_t platformId, uint32_t majorVersion) {
+    if (!queried) return 0;
+    if (platformId == 0) return 1;
+    if (platformId == 1) return 2;
+    if (platformId == 2) {
+        switch (majorVersion) {
+            case 3: return 0x11;
+            case 4: return 0x12;
+            case 5: return 0x13;
+            default: return 0;
+        }
+    }
+    return 0;
+}
+
+uint16_t GetOsVersionClass() {
+    uint32_t platformId = 0, major = 0;
+    bool ok = QueryVersion(&platformId, &major);
+    return OsVersionClassOf(ok, platformId, major);
+}
+
+bool UsesPlatformCopy(uint16_t osClass) { return osClass == 0 || (osClass & 0x10) != 0; }
+
+int FileExists(const char *path) {
+    if (!path || !*path) return 0;
+    if (std::strlen(path) == 3) return DriveTypeOf(path) >= 2 ? 1 : 0;
+    return PathExists(path) ? 1 : 0;
+}
+
+void ForceDeleteFile(const char *path) {
+    if (SetAttributesNormal(path)) DeletePath(path);
+}
+
+namespace {
+
+constexpr uint32_t kPiece = 5120;
+
+// Copies the whole source into a newly made destination through one 5120-byte buffer.
+// Every read and write is checked; a failed copy leaves no destination behind.
+bool CopyByHand(const char *source, const char *destination, bool *sourceOpened) {
+    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kPiece]);
+    if (!buffer) return false;
+    FileOwner in(OpenFile(source, FileMode::Read));
+    *sourceOpened = static_cast<bool>(in);
+    if (!in) return false;
+    uint32_t length = 0;
+    if (!GetSize(in.get(), &length) || !Seek(in.get(), 0)) return false;
+    if (FileExists(destination)) {
+        SetAttributesNormal(destination);
+        DeletePath(destination);
+    }
+    FileOwner out(OpenFile(destination, FileMode::Create));
+    if (!out) return false;
+    bool ok = true;
+    while (length > 0) {
+        uint32_t n = length < kPiece ? length : kPiece;
+        uint32_t got = 0;
+        if (!ReadSome(in.get(), buffer.get(), n, &got) || got != n ||
+            !WriteHere(out.get(), buffer.get(), n)) {
+            ok = false;
+            break;
+        }
+        length -= n;
+    }
+    out.reset();
+    if (!ok) ForceDeleteFile(destination);
+    return ok;
+}
+
+}  // namespace
+
+int CopyWholeFileForClass(uint16_t osClass, const char *source, const char *destination) {
+    if (UsesPlatformCopy(osClass)) {
+        SetAttributesNormal(source);
+        if (!CopyFileNoReplace(source, destination)) return 0;
+        SetAttributesNormal(destination);
+        return 1;
+    }
+    bool opened = false;
+    return CopyByHand(source, destination, &opened) ? 1 : 0;
+}
+
+int CopyWholeFile(const char *source, const char *destination) {
+    return CopyWholeFileForClass(GetOsVersionClass(), source, destination);
+}
+
+int MoveFileReplacingForClass(uint16_t osClass, const char *source, const char *destination) {
+    if (UsesPlatformCopy(osClass)) {
+        SetAttributesNormal(source);
+        SetAttributesNormal(destination);
+        return MoveFileReplace(source, destination) ? 1 : 0;
+    }
+    bool opened = false;
+    if (!CopyByHand(source, destination, &opened)) return 0;
+    SetAttributesNormal(source);
+    DeletePath(source);
+    return 1;
+}
+
+int MoveFileReplacing(const char *source, const char *destination) {
+    return MoveFileReplacingForClass(GetOsVersionClass(), source, destination);
+}
+
+uint32_t FreeBytesOf(uint32_t sectorsPerCluster, uint32_t bytesPerSector, uint32_t freeClusters) {
+    uint64_t bytes = static_cast<uint64_t>(sectorsPerCluster) * bytesPerSector;
+    // Saturate before the last factor as well, so that no product can wrap.
+    if (bytes != 0 && freeClusters > UINT64_MAX / bytes) return 0xFFFFFFFFu;
+    bytes *= freeClusters;
+    return bytes > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(bytes);
+}
+
+uint32_t GetFreeDiskBytes(const char *path) {
+    if (!path) return 0;
+    // The drive root: the path up to and including its first backslash.
+    char root[kPathSize];
+    const char *slash = std::strchr(path, '\\');
+    size_t n = slash ? static_cast<size_t>(slash - path) + 1 : std::strlen(path);
+    if (n >= sizeof root) return 0;
+    std::memcpy(root, path, n);
+    root[n] = 0;
+    uint32_t spc = 0, bps = 0, fc = 0;
+    if (!QueryFreeSpace(root, &spc, &bps, &fc)) return 0;
+    return FreeBytesOf(spc, bps, fc);
+}
+
+int IsValidFormName(const char *text) {
+    if (!text || !*text) return 0;
+    bool visible = false;
+    for (const char *p = text; *p; ++p) {
+        if (*p == '/' || *p == '\\') return 0;
+        if (*p != ' ' && *p != '\t') visible = true;
+    }
+    return visible ? 1 : 0;
+}
+
+int IsValidFileName(const char *path) {
+    if (!path) return 1;
+    for (const char *p = FileNameOf(path); *p; ++p) {
+        if (std::strchr("/:;*?\"<>|", *p)) return 0;
+    }
+    return 1;
+}
+
+bool CopyText(char *out, int size, const char *text) {
+    size_t n = std::strlen(text);
+    if (size <= 0) return false;
+    if (n >= static_cast<size_t>(size)) {
+        out[0] = 0;
+        return false;
+    }
+    std::memmove(out, text, n + 1);
+    return true;
+}
+
+bool JoinPath(char *out261, const char *directory, const char *name) {
+    size_t d = std::strlen(directory), n = std::strlen(name);
+    bool slash = d > 0 && directory[d - 1] != '\\';
+    if (d + (slash ? 1 : 0) + n >= static_cast<size_t>(kPathSize)) {
+        out261[0] = 0;
+        return false;
+    }
+    char joined[kPathSize];
+    std::memcpy(joined, directory, d);
+    if (slash) joined[d++] = '\\';
+    std::memcpy(joined + d, name, n + 1);
+    std::memcpy(out261, joined, d + n + 1);
+    return true;
+}
+
+bool DirectoryOf(char *out261, const char *path) {
+    const char *slash = std::strrchr(path, '\\');
+    size_t n = slash ? static_cast<size_t>(slash - path) : 0;
+    if (n >= static_cast<size_t>(kPathSize)) {
+        out261[0] = 0;
+        return false;
+    }
+    std::memmove(out261, path, n);
+    out261[n] = 0;
+    return true;
+}
+
+const char *FileNameOf(const char *path) {
+    const char *slash = std::strrchr(path, '\\');
+    return slash ? slash + 1 : path;
+}
+
+bool EqualNoCase(const char *a, const char *b) {
+    for (; *a && *b; ++a, ++b) {
+        char x = *a, y = *b;
+        if (x >= 'a' && x <= 'z') x -= 32;
+        if (y >= 'a' && y <= 'z') y -= 32;
+        if (x != y) return false;
+    }
+    return *a == *b;
+}
+
+bool HasExtension(const char *path, const char *ext) {
+    const char *name = FileNameOf(path);
+    const char *dot = std::strrchr(name, '.');
+    return dot && EqualNoCase(dot, ext);
+}
+
+}  // namespace kx

@@ -1,0 +1,32 @@
+// Message texts and message boxes.
+#pragma once
+#include <cstdint>
+
+namespace kx {
+
+// Message box styles of the library.
+enum MessageStyle : uint32_t {
+    kStyleStop = 0x10,             // OK, stop icon: failures
+    kStyleWarning = 0x30,          // OK, exclamation icon
+    kStyleQuestion = 0x24,         // Yes and No, question icon; No (7) cancels the step
+    kStyleWarningQuestion = 0x34,  // Yes and No, exclamation icon
+};
+
+// Loads the text of an id into buffer, cut to size - 1 characters and terminated; an id
+// without text leaves an empty text.
+void LoadMessageText(uint32_t id, char *buffer, int size);
+// The text of an id read as a decimal number; 0 for an id without text.
+int32_t LoadMessageNumber(uint32_t id);
+// Shows the text of an id in a modal box owned by owner, captioned "Form Overlay", with OK and
+// a stop icon; returns when the user has answered.
+void ShowMessage(void *owner, uint32_t id);
+// Shows a text in a box captioned "Form Overlay" with the given style; the box's answer.
+int ShowMessageText(void *owner, const char *text, uint32_t style);
+// A text with "%ld" (413, 414) formatted with a number and shown with the stop icon.
+void ShowMessageNumber(void *owner, uint32_t id, long number);
+
+// The id of a registered window message by name, loading the user interface library only for
+// the call; 0 when it cannot be had.
+uint32_t RegisterMessageDynamic(const char *name);
+
+}  // namespace kx

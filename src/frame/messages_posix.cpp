@@ -1,0 +1,25 @@
+// Host stand-in for the message boxes: records what would have been shown.
+#include <cstring>
+
+#include "frame/messages.h"
+#include "frame/module.h"
+
+namespace kx {
+
+uint32_t HostLastShownStyle = 0;
+int HostShownCount = 0;
+
+int ShowMessageText(void *, const char *text, uint32_t style) {
+    if (text != MessageText) {
+        std::strncpy(MessageText, text, sizeof MessageText - 1);
+        MessageText[sizeof MessageText - 1] = 0;
+    }
+    LoadMessageText(kMsgCaption, MessageCaption, sizeof MessageCaption);
+    HostLastShownStyle = style;
+    ++HostShownCount;
+    return style == kStyleStop || style == kStyleWarning ? 1 : 6;
+}
+
+uint32_t RegisterMessageDynamic(const char *) { return 0; }
+
+}  // namespace kx

@@ -1,0 +1,19 @@
+// Work blocks: every operation takes one zero-filled block for its paths and buffers and
+// releases it on every path out.
+#pragma once
+#include <memory>
+#include <new>
+
+namespace kx {
+
+// Test hook: the next n work block allocations fail as if memory had run out.
+void FailNextAllocations(int n);
+bool AllocationShouldFail();
+
+template <typename T>
+std::unique_ptr<T> NewWork() {
+    if (AllocationShouldFail()) return nullptr;
+    return std::unique_ptr<T>(new (std::nothrow) T());
+}
+
+}  // namespace kx

@@ -1,0 +1,162 @@
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "frame/module.h"
+#include "support/wintest.h"
+
+namespace kxtest {
+
+std::string SystemDir() {
+    char dir[MAX_PATH];
+    GetSystemDirectoryA(dir, MAX_PATH);
+    return dir;
+}
+
+std::string CompatSystemDir() {
+    char dir[MAX_PATH];
+    if (!GetSystemWow64DirectoryA(dir, MAX_PATH)) return "";
+    return dir;
+}
+
+std::string BinDir() {
+    char path[MAX_PATH];
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    std::string p = path;
+    return p.substr(0, p.find_last_of('\\'));
+}
+
+std::string TempDir() {
+    static int counter = 0;
+    char base[MAX_PATH];
+    GetTempPathA(MAX_PATH, base);
+    std::string dir = std::string(base) + "kxt" + std::to_string(GetCurrentProcessId()) + "_" +
+                      std::to_string(++counter);
+    CreateDirectoryA(dir.c_str(), nullptr);
+    return dir;
+}
+
+void ResetDatabase() {
+    for (const std::string &dir : {SystemDir(), CompatSystemDir()}) {
+        if (dir.empty()) continue;
+        for (const char *name : {"KXZPA3.DAT", "KXZPA3.INI", "KXZPA3.FLT", "KXZPA3.GLT", "KXZ3.INI"}) {
+            std::string p = dir + "\\" + name;
+            SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(p.c_str());
+        }
+    }
+    // Drop the profile cache of the profile functions.
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+    kx::PendingMessageId = 0;
+}
+
+std::vector<unsigned char> ReadBytes(const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteBytes(const std::string &path, const std::vector<unsigned char> &bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void WriteText(const std::string &path, const std::string &text) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+}
+
+bool Exists(const std::string &path) {
+    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+HMODULE Library() {
+    static HMODULE module = LoadLibraryA((BinDir() + "\\KXFORM64.DLL").c_str());
+    return module;
+}
+
+namespace {
+struct Search {
+    const char *caption;
+    HWND found;
+};
+BOOL CALLBACK FindBox(HWND hwnd, LPARAM lp) {
+    auto *s = reinterpret_cast<Search *>(lp);
+    char cls[64] = "", text[256] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    GetWindowTextA(hwnd, text, sizeof text);
+    if (std::string(cls) == "#32770" && std::string(text) == s->caption) {
+        s->found = hwnd;
+        return FALSE;
+    }
+    return TRUE;
+}
+struct Children {
+    std::string text;
+    bool stopIcon = false;
+    int buttons = 0;
+};
+BOOL CALLBACK ReadChild(HWND hwnd, LPARAM lp) {
+    auto *c = reinterpret_cast<Children *>(lp);
+    char cls[64] = "";
+    GetClassNameA(hwnd, cls, sizeof cls);
+    std::string k = cls;
+    if (k == "Static") {
+        LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+        if ((style & SS_TYPEMASK) == SS_ICON) {
+            HICON icon = reinterpret_cast<HICON>(SendMessageA(hwnd, STM_GETICON, 0, 0));
+            if (icon && icon == LoadIconA(nullptr, IDI_HAND)) c->stopIcon = true;
+        } else {
+            char text[1024] = "";
+            GetWindowTextA(hwnd, text, sizeof text);
+            if (text[0]) c->text = text;
+        }
+    } else if (k == "Button") {
+        ++c->buttons;
+    }
+    return TRUE;
+}
+}  // namespace
+
+MessageBoxSeen WatchMessageBoxImpl(const char *caption, void (*run)(void *), void *context,
+                                   int answer) {
+    MessageBoxSeen seen;
+    std::atomic<bool> done{false};
+    DWORD self = GetCurrentThreadId();
+    std::thread watcher([&] {
+        for (int i = 0; i < 1000 && !done; ++i) {
+            Search s{caption, nullptr};
+            EnumThreadWindows(self, FindBox, reinterpret_cast<LPARAM>(&s));
+            if (s.found) {
+                Children c;
+                EnumChildWindows(s.found, ReadChild, reinterpret_cast<LPARAM>(&c));
+                seen.seen = true;
+                seen.caption = caption;
+                seen.text = c.text;
+                seen.stopIcon = c.stopIcon;
+                seen.buttons = c.buttons;
+                PostMessageA(s.found, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
+                return;
+            }
+            Sleep(10);
+        }
+    });
+    run(context);
+    done = true;
+    watcher.join();
+    return seen;
+}
+
+}  // namespace kxtest
+
+int main(int argc, char **argv) {
+    // Internal operations load their texts from this program's own copy of the string table.
+    kx::SetModuleHandle(GetModuleHandleA(nullptr));
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
