@@ -1,0 +1,80 @@
+// formtool list / trays / where: the form name list as the driver sees it.
+#include <cstdio>
+#include <vector>
+
+#include "formdb/profile.h"
+#include "frame/filehelpers.h"
+#include "frame/module.h"
+#include "formtool.h"
+
+namespace formtool {
+namespace {
+
+using ListNum = int(KXAPI *)();
+using List = int(KXAPI *)(HWND, int, int, int, uint32_t *, uint32_t *, char *);
+using Trays = int(KXAPI *)(HWND, uint32_t *, char *);
+
+int RunList(const Args &args) {
+    long device = 0;
+    if (args.size() > 1 || (args.size() == 1 && !ParseInt(args[0], &device)))
+        return UsageError("list");
+    int rows = Export<ListNum>("KXGetFormListNum")();
+    if (rows == 0) return Fail("the database cannot be found or made (KXGetFormListNum gave 0)");
+    std::vector<uint32_t> numbers(rows);
+    std::vector<char> names(static_cast<size_t>(rows) * 25);
+    uint32_t count = 0;
+    if (!Export<List>("KXGetFormList")(nullptr, 0, rows - 1, static_cast<int>(device), &count,
+                                        numbers.data(), names.data()))
+        return Fail("KXGetFormList failed");
+    std::printf("%-8s %s\n", "number", "name");
+    for (uint32_t i = 0; i < count; ++i)
+        std::printf("%-8d %s\n", static_cast<int32_t>(numbers[i]), &names[i * 25]);
+    std::printf("%u row(s)\n", count);
+    return 0;
+}
+
+int RunTrays(const Args &args) {
+    if (!args.empty()) return UsageError("trays");
+    auto trays = Export<Trays>("KXGetVirtualTrayPCList");
+    int rows = trays(nullptr, nullptr, nullptr);
+    std::vector<uint32_t> numbers(rows > 0 ? rows : 1);
+    std::vector<char> names(static_cast<size_t>(rows > 0 ? rows : 1) * 25);
+    if (rows > 0) rows = trays(nullptr, numbers.data(), names.data());
+    std::printf("%-8s %s\n", "number", "name");
+    for (int i = 0; i < rows; ++i)
+        std::printf("%-8d %s\n", static_cast<int32_t>(numbers[i]), &names[i * 25]);
+    std::printf("%d form(s) assigned to paper sources\n", rows);
+    return 0;
+}
+
+int RunWhere(const Args &args) {
+    if (!args.empty()) return UsageError("where");
+    kx::SetModuleHandle(Library());  // paths and texts as the library itself sees them
+    char profile[261] = "", forms[261] = "", groups[261] = "";
+    kx::GetProfilePath(profile);
+    std::printf("database profile:  %s%s\n", profile,
+                kx::FileExists(profile) ? "" : " (not made yet)");
+    if (!kx::GetDatabasePaths(forms, groups)) {
+        return Fail("the database profile cannot be read (message " +
+                    std::to_string(kx::PendingMessageId) + ")");
+    }
+    std::printf("form name list:    %s%s\n", forms, kx::FileExists(forms) ? "" : " (no forms yet)");
+    std::printf("group name list:   %s%s\n", groups, kx::FileExists(groups) ? "" : " (no forms yet)");
+    char settings[261] = "";
+    std::printf("driver settings:   %s\n",
+                kx::FindDriverProfile(settings) ? settings : "(none; defaults in use)");
+    uint32_t min = 0, max = 0, omin = 0, omax = 0;
+    char prefix[4] = "";
+    kx::GetFormNumberRange(&min, &max, prefix);
+    kx::GetOverlayNumberRange(&omin, &omax);
+    std::printf("form numbers:      %u to %u, group file prefix %s\n", min, max, prefix);
+    std::printf("overlay numbers:   %u to %u\n", omin, omax);
+    return 0;
+}
+
+Register list({"list", "[device-form-number]", "list the forms (KXGetFormListNum, KXGetFormList)", RunList});
+Register trays({"trays", "", "list the forms assigned to paper sources (KXGetVirtualTrayPCList)", RunTrays});
+Register where({"where", "", "show where the database lives and the configured number ranges", RunWhere});
+
+}  // namespace
+}  // namespace formtool
