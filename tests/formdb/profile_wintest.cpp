@@ -1,0 +1,194 @@
+// The database profile and the driver settings profile, in a real system directory.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "formdb/profile.h"
+#include "frame/work.h"
+#include "frame/module.h"
+#include "support/wintest.h"
+
+namespace {
+
+using kxtest::SystemDir;
+
+std::string Value(const std::string &file, const char *section, const char *key) {
+    char buf[1024] = "";
+    GetPrivateProfileStringA(section, key, "", buf, sizeof buf, file.c_str());
+    return buf;
+}
+
+class Profile : public ::testing::Test {
+protected:
+    void SetUp() override { kxtest::ResetDatabase(); }
+    void TearDown() override { kxtest::ResetDatabase(); }
+    std::string dat = SystemDir() + "\\KXZPA3.DAT";
+};
+
+TEST_F(Profile, FirstUseWritesTheDefaultsAndNoListFile) {
+    char forms[261], groups[261];
+    ASSERT_EQ(kx::GetDatabasePaths(forms, groups), 1);
+    EXPECT_EQ(kx::PendingMessageId, 0u);
+    EXPECT_EQ(std::string(forms), SystemDir() + "\\KXZPA3.FLT");
+    EXPECT_EQ(std::string(groups), SystemDir() + "\\KXZPA3.GLT");
+    EXPECT_EQ(Value(dat, "ENVIRONMENT", "USER"), "DEFAULT");
+    EXPECT_EQ(Value(dat, "DEFAULT", "FormName"), SystemDir() + "\\KXZPA3.FLT");
+    EXPECT_EQ(Value(dat, "DEFAULT", "GroupName"), SystemDir() + "\\KXZPA3.GLT");
+    // Class 0: the current directory cut to its drive root.
+    char cwd[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, cwd);
+    EXPECT_EQ(Value(dat, "ENVIRONMENT", "CURRENTDIR"), std::string(cwd).substr(0, 3));
+    EXPECT_FALSE(kxtest::Exists(forms));
+    EXPECT_FALSE(kxtest::Exists(groups));
+}
+
+TEST_F(Profile, TheEarlierProfileIsCopiedAndStays) {
+    std::string ini = SystemDir() + "\\KXZPA3.INI";
+    std::string text = "[ENVIRONMENT]\r\nUSER=OLD\r\n[OLD]\r\nFormName=C:\\old\\F.FLT\r\nGroupName=C:\\old\\G.GLT\r\n";
+    kxtest::WriteText(ini, text);
+    char forms[261], groups[261];
+    ASSERT_EQ(kx::GetDatabasePaths(forms, groups), 1);
+    EXPECT_STREQ(forms, "C:\\old\\F.FLT");
+    EXPECT_STREQ(groups, "C:\\old\\G.GLT");
+    EXPECT_TRUE(kxtest::Exists(ini));
+    auto copied = kxtest::ReadBytes(dat);
+    EXPECT_EQ(std::string(copied.begin(), copied.end()), text);
+}
+
+TEST_F(Profile, TheUserSectionNamesTheLists) {
+    kxtest::WriteText(dat, "[ENVIRONMENT]\r\nUSER=Alice\r\n[DEFAULT]\r\nFormName=C:\\d\\F\r\nGroupName=C:\\d\\G\r\n"
+                           "[Alice]\r\nFormName=C:\\alice\\A.FLT\r\nGroupName=C:\\alice\\A.GLT\r\n");
+    char forms[261], groups[261];
+    ASSERT_EQ(kx::GetDatabasePaths(forms, groups), 1);
+    EXPECT_STREQ(forms, "C:\\alice\\A.FLT");
+    EXPECT_STREQ(groups, "C:\\alice\\A.GLT");
+}
+
+TEST_F(Profile, MissingKeysAreNeverRepaired) {
+    struct Case {
+        const char *text;
+        bool formsOnly;  // succeeds when only the form name list is asked for
+    } cases[] = {
+        {"[ENVIRONMENT]\r\nCURRENTDIR=C:\\\r\n[DEFAULT]\r\nFormName=C:\\F\r\nGroupName=C:\\G\r\n", false},
+        {"[ENVIRONMENT]\r\nUSER=\r\n[DEFAULT]\r\nFormName=C:\\F\r\n", false},
+        {"[ENVIRONMENT]\r\nUSER=Bob\r\n[Bob]\r\n", false},
+        {"[ENVIRONMENT]\r\nUSER=Bob\r\n[Bob]\r\nFormName=C:\\F\r\n", true},
+    };
+    for (const auto &c : cases) {
+        kxtest::WriteText(dat, c.text);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        char forms[261], groups[261];
+        kx::PendingMessageId = 77;
+        EXPECT_EQ(kx::GetDatabasePaths(forms, groups), 0) << c.text;
+        EXPECT_EQ(kx::PendingMessageId, 0u) << c.text;
+        EXPECT_EQ(kx::GetDatabasePaths(forms, nullptr), c.formsOnly ? 1 : 0) << c.text;
+        auto after = kxtest::ReadBytes(dat);
+        EXPECT_EQ(std::string(after.begin(), after.end()), c.text) << "the profile was changed";
+    }
+}
+
+TEST_F(Profile, ValuesTooLongForAPathCountAsMissing) {
+    std::string p260 = "C:\\" + std::string(257, 'a');  // 260 characters: fits
+    std::string p261 = p260 + "b";                        // 261: would be cut into another path
+    kxtest::WriteText(dat, "[ENVIRONMENT]\r\nUSER=DEFAULT\r\n[DEFAULT]\r\nFormName=" + p260 +
+                               "\r\nGroupName=" + p261 + "\r\n");
+    char forms[261] = "", groups[261] = "";
+    EXPECT_EQ(kx::GetDatabasePaths(forms, nullptr), 1);
+    EXPECT_EQ(std::string(forms), p260);
+    EXPECT_EQ(kx::GetDatabasePaths(forms, groups), 0);
+    EXPECT_STREQ(groups, "");
+}
+
+TEST_F(Profile, CurrentDirectorySetting) {
+    char dir[261];
+    EXPECT_EQ(kx::GetCurrentDirSetting(dir), 0);  // no profile yet: the fallback
+    EXPECT_EQ(std::string(dir).size(), 3u);
+    EXPECT_FALSE(kxtest::Exists(dat));
+    ASSERT_EQ(kx::EnsureProfile(), 1);
+    EXPECT_EQ(kx::SetCurrentDirSetting("D:\\FORMS"), 1);
+    EXPECT_EQ(kx::GetCurrentDirSetting(dir), 1);
+    EXPECT_STREQ(dir, "D:\\FORMS");
+}
+
+TEST_F(Profile, AProfilePathThatIsNoFileAndNoMemory) {
+    // A directory in the way of the profile file: it "exists", so nothing is written, and
+    // the user section cannot be read from it.
+    CreateDirectoryA(dat.c_str(), nullptr);
+    kx::PendingMessageId = 0;
+    EXPECT_EQ(kx::EnsureProfile(), 1);  // it exists (as a directory) and is not touched
+    char forms[261];
+    EXPECT_EQ(kx::GetDatabasePaths(forms, nullptr), 0);
+    RemoveDirectoryA(dat.c_str());
+    // The memory failure of the work block.
+    kx::FailNextAllocations(1);
+    EXPECT_EQ(kx::GetDatabasePaths(forms, nullptr), 0);
+    EXPECT_EQ(kx::PendingMessageId, 401u);
+}
+
+struct RangeCase {
+    const char *settings;  // ENVIRONMENT section of KXZ3.INI, or null for no file
+    uint32_t min, max;
+    const char *prefix;
+    uint32_t omin, omax;
+};
+
+TEST_F(Profile, DriverSettingsRangesAndPrefix) {
+    const RangeCase cases[] = {
+        {nullptr, 1, 4096, "_Z3", 0, 255},
+        {"Z9GRP=5,100\r\nZ9CMD=10,400", 5, 100, "_Z9", 10, 255},
+        {"Z9GRP=0,9000", 1, 4096, "_Z9", 0, 255},
+        {"Z9GRP=300,200", 300, 300, "_Z9", 0, 255},
+        {"EDITOR=x\r\nABGRP=\r\nCDGRP=7,8", 1, 4096, "_AB", 0, 255},
+        {"GRP=2,3", 2, 3, "_Z3", 0, 255},          // no two-character mark: default prefix
+        {"LONGGRP=2,3", 2, 3, "_Z3", 0, 255},
+        {"A?GRP=2,3", 2, 3, "_Z3", 0, 255},        // not a file name character
+        {"XXCMD=300,5", 1, 4096, "_Z3", 300, 300},
+    };
+    for (const auto &c : cases) {
+        kxtest::ResetDatabase();
+        if (c.settings)
+            kxtest::WriteText(kxtest::CompatSystemDir() + "\\KXZ3.INI",
+                              std::string("[ENVIRONMENT]\r\n") + c.settings + "\r\n");
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        uint32_t min = 0, max = 0, omin = 9, omax = 9;
+        char prefix[4] = "";
+        kx::GetFormNumberRange(&min, &max, prefix);
+        kx::GetOverlayNumberRange(&omin, &omax);
+        const char *label = c.settings ? c.settings : "(none)";
+        EXPECT_EQ(min, c.min) << label;
+        EXPECT_EQ(max, c.max) << label;
+        EXPECT_STREQ(prefix, c.prefix) << label;
+        EXPECT_EQ(omin, c.omin) << label;
+        EXPECT_EQ(omax, c.omax) << label;
+    }
+}
+
+TEST_F(Profile, DriverSettingsAreLookedForInOrder) {
+    char path[261];
+    EXPECT_FALSE(kx::FindDriverProfile(path));
+    kxtest::WriteText(SystemDir() + "\\KXZ3.INI", "[ENVIRONMENT]\r\nQQGRP=1,2\r\n");
+    ASSERT_TRUE(kx::FindDriverProfile(path));
+    EXPECT_EQ(std::string(path), SystemDir() + "\\KXZ3.INI");
+    kxtest::WriteText(kxtest::CompatSystemDir() + "\\KXZ3.INI", "[ENVIRONMENT]\r\nRRGRP=1,2\r\n");
+    ASSERT_TRUE(kx::FindDriverProfile(path));
+    EXPECT_EQ(std::string(path), kxtest::CompatSystemDir() + "\\KXZ3.INI");
+    kxtest::ResetDatabase();
+    // Beside the module: its name with the mark "0P" at the 6th and 7th characters.
+    char module[261], name[261];
+    GetModuleFileNameA(static_cast<HMODULE>(kx::ModuleHandle()), module, sizeof module);
+    ASSERT_TRUE(kx::DriverProfileNameFor(module, name));
+    std::string beside = kxtest::BinDir() + "\\" + name;
+    kxtest::WriteText(beside, "[ENVIRONMENT]\r\nSSGRP=4,9\r\n");
+    ASSERT_TRUE(kx::FindDriverProfile(path));
+    EXPECT_EQ(std::string(path), beside);
+    uint32_t min, max;
+    char prefix[4];
+    kx::GetFormNumberRange(&min, &max, prefix);
+    EXPECT_EQ(min, 4u);
+    EXPECT_STREQ(prefix, "_SS");
+    DeleteFileA(beside.c_str());
+}
+
+}  // namespace
