@@ -1,0 +1,329 @@
+#include "formdb/groupinfo.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "formdb/profile.h"
+#include "frame/bytes.h"
+#include "frame/filehelpers.h"
+#include "frame/module.h"
+#include "frame/work.h"
+
+namespace kx {
+
+const char kGroupInfoMagic[24] = {'K', 'A', 'X', 'O', 'N', 'F', 'O', 'R', 'M', ' ', 'G', 'R',
+                                  'O', 'U', 'P', 'I', 'N', 'F', 'O', ' ', 'V', '1', '.', '0'};
+
+void EncodeGroupInfoHeader(const GroupInfoHeader &h, unsigned char out[kGroupInfoHeaderSize]) {
+    std::memset(out, 0, kGroupInfoHeaderSize);
+    std::memcpy(out, kGroupInfoMagic, 24);
+    PutI32(out + 24, h.driverText);
+    PutI32(out + 28, h.editorFile);
+    PutI32(out + 48, h.previewFile);
+    PutU32(out + 52, h.entryCount);
+    PutU32(out + 56, h.slotCount);
+    PutU32(out + 60, h.areaSize);
+}
+
+namespace {
+
+int ReadHeader(File *file, GroupInfoHeader *out) {
+    unsigned char raw[kGroupInfoHeaderSize];
+    if (!ReadAt(file, 0, raw, sizeof raw)) return 0;
+    if (std::memcmp(raw, kGroupInfoMagic, 24) != 0) return 0;
+    if (out) {
+        out->driverText = GetI32(raw + 24);
+        out->editorFile = GetI32(raw + 28);
+        out->previewFile = GetI32(raw + 48);
+        out->entryCount = GetU32(raw + 52);
+        out->slotCount = GetU32(raw + 56);
+        out->areaSize = GetU32(raw + 60);
+    }
+    return 1;
+}
+
+struct GroupWork {
+    char text[kPathSize];
+    char path[kPathSize];
+    unsigned char header[kGroupInfoHeaderSize];
+    unsigned char entry[kOverlayEntrySize];
+    unsigned char piece[kMovePiece];
+};
+
+}  // namespace
+
+int MakeGroupInfoPath(int32_t number, const char *directory, char *out261) {
+    auto w = NewWork<GroupWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    uint32_t min = 0, max = 0;
+    char prefix[4] = "_Z3";
+    GetFormNumberRange(&min, &max, prefix);
+    char name[32];
+    if (number < 0)
+        std::snprintf(name, sizeof name, "%s00%08X.FGP", prefix, static_cast<uint32_t>(number));
+    else if (number >= 4096)
+        std::snprintf(name, sizeof name, "%s000.FGP", prefix);
+    else
+        std::snprintf(name, sizeof name, "%s%03X.FGP", prefix, static_cast<unsigned>(number));
+    if (!JoinPath(w->path, directory ? directory : "", name)) return 0;
+    for (char *p = w->path; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+    return 1;
+}
+
+int CheckGroupInfoMagic(File *file, GroupInfoHeader *out) { return ReadHeader(file, out); }
+
+int ValidateGroupInfo(File *file, GroupInfoHeader *out) {
+    uint32_t size = 0;
+    GroupInfoHeader h;
+    if (!GetSize(file, &size) || !ReadHeader(file, &h)) return 0;
+    if (out) *out = h;
+    return GroupInfoSize(h) == size ? 1 : 0;
+}
+
+int32_t *GroupTextField(GroupInfoHeader *h, GroupText which) {
+    switch (which) {
+        case GroupText::Driver: return &h->driverText;
+        case GroupText::Editor: return &h->editorFile;
+        case GroupText::Preview: return &h->previewFile;
+    }
+    return &h->driverText;
+}
+
+bool ReadOverlayEntryBytes(File *file, const GroupInfoHeader &h, uint32_t index,
+                           unsigned char *entry38) {
+    return index < h.entryCount && ReadAt(file, EntryOffset(index), entry38, kOverlayEntrySize);
+}
+
+int ReadGroupText(File *file, const GroupInfoHeader &h, int32_t slot, char *out261) {
+    out261[0] = 0;
+    if (slot < 0) return 0;
+    return ReadPoolText(file, GroupInfoPool(h), static_cast<uint32_t>(slot), out261, kPathSize);
+}
+
+bool GroupFilePath(const char *groupPath, const char *name, char *out261) {
+    if (std::strchr(name, '\\')) return CopyText(out261, kPathSize, name);
+    char directory[kPathSize];
+    return DirectoryOf(directory, groupPath) && JoinPath(out261, directory, name);
+}
+
+bool CommitGroupInfo(File *file, const GroupInfoHeader &h) {
+    unsigned char raw[kGroupInfoHeaderSize];
+    EncodeGroupInfoHeader(h, raw);
+    return CommitEdit(file, raw, kGroupInfoHeaderSize, GroupInfoSize(h));
+}
+
+namespace {
+
+int SetTextWith(File *file, GroupInfoHeader *h, GroupText which, const char *text,
+                unsigned char *piece) {
+    int32_t *field = GroupTextField(h, which);
+    bool empty = !text || !*text;
+    if (*field < 0 || static_cast<uint32_t>(*field) >= h->slotCount) {
+        // No text yet (a slot outside the pool counts as none).
+        if (empty) {
+            *field = -1;
+            return 1;
+        }
+        TextPool pool = GroupInfoPool(*h);
+        if (!AppendPoolText(file, &pool, text, piece)) return 0;
+        *field = static_cast<int32_t>(h->slotCount);
+        h->slotCount = pool.count;
+        h->areaSize = pool.areaSize;
+        return 1;
+    }
+    TextPool pool = GroupInfoPool(*h);
+    if (!ReplacePoolText(file, &pool, static_cast<uint32_t>(*field), empty ? "" : text, piece))
+        return 0;
+    h->areaSize = pool.areaSize;
+    if (empty) *field = -1;  // the slot stays, holding an empty text
+    return 1;
+}
+
+// Lowers every entry's fileIndex above f by 1, in runs of 134 entries.
+bool LowerFileIndexes(File *file, const GroupInfoHeader &h, int32_t f, unsigned char *piece) {
+    uint32_t index = 0;
+    while (index < h.entryCount) {
+        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
+        uint32_t at = EntryOffset(index);
+        if (!ReadAt(file, at, piece, n * kOverlayEntrySize)) return false;
+        bool changed = false;
+        for (uint32_t i = 0; i < n; ++i) {
+            unsigned char *e = piece + i * kOverlayEntrySize;
+            int32_t fi = GetI32(e + 34);
+            if (fi > f) {
+                PutI32(e + 34, fi - 1);
+                changed = true;
+            }
+        }
+        if (changed && !WriteAt(file, at, piece, n * kOverlayEntrySize)) return false;
+        index += n;
+    }
+    return true;
+}
+
+}  // namespace
+
+int SetGroupInfoText(File *file, GroupInfoHeader *h, GroupText which, const char *text) {
+    auto w = NewWork<GroupWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    return SetTextWith(file, h, which, text, w->piece);
+}
+
+int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned char *piece) {
+    if (index >= h->entryCount) return 0;
+    unsigned char entry[kOverlayEntrySize];
+    if (!ReadAt(file, EntryOffset(index), entry, sizeof entry)) return 0;
+    int32_t f = GetI32(entry + 34);
+    uint32_t end = static_cast<uint32_t>(GroupInfoSize(*h));
+    uint32_t from = EntryOffset(index + 1);
+    if (!MoveFileBytes(file, from, end - from, -int64_t{kOverlayEntrySize}, piece)) return 0;
+    h->entryCount -= 1;
+    // A file index outside the pool names no text: the entry goes, the pool stays.
+    if (f >= 0 && static_cast<uint32_t>(f) < h->slotCount) {
+        TextPool pool = GroupInfoPool(*h);
+        if (!RemovePoolText(file, &pool, static_cast<uint32_t>(f), piece)) return 0;
+        h->slotCount = pool.count;
+        h->areaSize = pool.areaSize;
+        if (!LowerFileIndexes(file, *h, f, piece)) return 0;
+        for (GroupText t : {GroupText::Driver, GroupText::Editor, GroupText::Preview}) {
+            int32_t *field = GroupTextField(h, t);
+            if (*field > f) *field -= 1;
+        }
+    }
+    return 1;
+}
+
+int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
+                    const char *driverText, const char *editorFile) {
+    auto w = NewWork<GroupWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    auto fail = [] {
+        SetMessageKeeping401(kMsgRegisterFailed);
+        return 0;
+    };
+    if (!path) return fail();
+    FileOwner file;
+    GroupInfoHeader h{-1, -1, -1, 0, 0, 0};
+    bool created = false;
+    if (FileExists(path)) {
+        file.reset(OpenFile(path, FileMode::Update));
+        if (!file || !ValidateGroupInfo(file.get(), &h)) return fail();
+        if (!BeginEdit(file.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return fail();
+    } else {
+        // A new file is written from its end; its header comes last, and a failure removes it.
+        file.reset(OpenFile(path, FileMode::Create));
+        if (!file) return fail();
+        created = true;
+    }
+    auto failEdit = [&] {
+        file.reset();
+        if (created) ForceDeleteFile(path);
+        return fail();
+    };
+    if (created) {
+        // Slot 0 for a non-empty driver text, the next for a non-empty editor file name.
+        TextPool pool = GroupInfoPool(h);
+        if (driverText && *driverText) {
+            if (!AppendPoolText(file.get(), &pool, driverText, w->piece)) return failEdit();
+            h.driverText = static_cast<int32_t>(pool.count - 1);
+        }
+        if (editorFile && *editorFile) {
+            if (!AppendPoolText(file.get(), &pool, editorFile, w->piece)) return failEdit();
+            h.editorFile = static_cast<int32_t>(pool.count - 1);
+        }
+        h.slotCount = pool.count;
+        h.areaSize = pool.areaSize;
+    } else {
+        if (driverText && !SetTextWith(file.get(), &h, GroupText::Driver, driverText, w->piece))
+            return failEdit();
+        if (editorFile && !SetTextWith(file.get(), &h, GroupText::Editor, editorFile, w->piece))
+            return failEdit();
+    }
+    if (image34) {
+        if (fileName && std::strlen(fileName) > kMaxTextLength) return failEdit();
+        OverlayEntry e;
+        DecodeSettingsImage(image34, &e);
+        e.fileIndex = fileName ? static_cast<int32_t>(h.slotCount) : -1;
+        EncodeOverlayEntry(e, w->entry);
+        std::memcpy(w->entry, image34, kSettingsImageSize);  // the image exactly as given
+        TextPool pool = GroupInfoPool(h);
+        uint32_t poolBytes = static_cast<uint32_t>(TextPoolEnd(pool) - pool.tableStart);
+        if (!MoveFileBytes(file.get(), pool.tableStart, poolBytes, kOverlayEntrySize, w->piece))
+            return failEdit();
+        if (!WriteAt(file.get(), EntryOffset(h.entryCount), w->entry, kOverlayEntrySize))
+            return failEdit();
+        h.entryCount += 1;
+        if (fileName) {
+            pool = GroupInfoPool(h);
+            if (!AppendPoolText(file.get(), &pool, fileName, w->piece)) return failEdit();
+            h.slotCount = pool.count;
+            h.areaSize = pool.areaSize;
+        }
+    }
+    if (!CommitGroupInfo(file.get(), h)) return failEdit();
+    return 1;
+}
+
+int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
+    auto w = NewWork<GroupWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    GroupInfoHeader h;
+    if (!file || !ValidateGroupInfo(file, &h) || index >= h.entryCount ||
+        !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(h))) ||
+        !RemoveEntryInEdit(file, &h, index, w->piece) || !CommitGroupInfo(file, h)) {
+        SetMessageKeeping401(kMsgDeleteOverlayFailed);
+        return 0;
+    }
+    return 1;
+}
+
+int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPath261,
+                     uint32_t *outIndex) {
+    auto w = NewWork<GroupWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (outPath261) outPath261[0] = 0;
+    FileOwner file(path ? OpenFile(path, FileMode::Update) : nullptr);
+    GroupInfoHeader h;
+    if (!file || !ValidateGroupInfo(file.get(), &h)) {
+        SetMessage(kMsgRegisterFailed);
+        return 0;
+    }
+    uint32_t index = 0;
+    while (index < h.entryCount) {
+        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
+        if (!ReadAt(file.get(), EntryOffset(index), w->piece, n * kOverlayEntrySize)) return 0;
+        for (uint32_t i = 0; i < n; ++i) {
+            const unsigned char *e = w->piece + i * kOverlayEntrySize;
+            if (!SameIdentityImage(e, image34)) continue;
+            if (outIndex) *outIndex = index + i;
+            if (outPath261) {
+                int32_t f = GetI32(e + 34);
+                if (ReadGroupText(file.get(), h, f, w->text) &&
+                    !GroupFilePath(path, w->text, outPath261))
+                    outPath261[0] = 0;
+            }
+            return 1;
+        }
+        index += n;
+    }
+    return 0;
+}
+
+}  // namespace kx

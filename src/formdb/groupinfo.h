@@ -1,0 +1,70 @@
+// Group information files (".FGP"): the overlay entries of one form and three group texts.
+//
+//   header (64 bytes): 0 magic "KAXONFORM GROUPINFO V1.0" (24, no terminator),
+//     24 i32 driverText, 28 i32 editorFile (slots, -1 = none), 32 16 reserved bytes (0),
+//     48 i32 previewFile, 52 u32 entry count E, 56 u32 slot count N, 60 u32 text area size S
+//   E overlay entries of 38 bytes, then a text pool whose slot table starts at 64 + 38 E.
+// Valid only with the magic and a size of exactly 64 + 38 E + 4 N + S.
+#pragma once
+#include <cstdint>
+
+#include "formdb/overlayentry.h"
+#include "formdb/textpool.h"
+#include "frame/platform.h"
+
+namespace kx {
+
+constexpr uint32_t kGroupInfoHeaderSize = 64;
+constexpr uint32_t kEntryRun = 134;  // entries per read (5092 bytes)
+extern const char kGroupInfoMagic[24];
+
+struct GroupInfoHeader {
+    int32_t driverText;
+    int32_t editorFile;
+    int32_t previewFile;
+    uint32_t entryCount;  // E
+    uint32_t slotCount;   // N
+    uint32_t areaSize;    // S
+};
+
+enum class GroupText { Driver, Editor, Preview };
+
+void EncodeGroupInfoHeader(const GroupInfoHeader &h, unsigned char out[kGroupInfoHeaderSize]);
+inline uint32_t EntryOffset(uint32_t index) { return kGroupInfoHeaderSize + kOverlayEntrySize * index; }
+inline TextPool GroupInfoPool(const GroupInfoHeader &h) {
+    return TextPool{EntryOffset(h.entryCount), h.slotCount, h.areaSize};
+}
+inline uint64_t GroupInfoSize(const GroupInfoHeader &h) {
+    return uint64_t{kGroupInfoHeaderSize} + uint64_t{kOverlayEntrySize} * h.entryCount +
+           4ull * h.slotCount + h.areaSize;
+}
+
+int MakeGroupInfoPath(int32_t number, const char *directory, char *out261);
+int CheckGroupInfoMagic(File *file, GroupInfoHeader *out);
+int ValidateGroupInfo(File *file, GroupInfoHeader *out);
+int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
+                    const char *driverText, const char *editorFile);
+// The caller opened the file (for update) and closes it.
+int RemoveOverlayEntry(File *file, const char *path, uint32_t index);
+int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPath261,
+                     uint32_t *outIndex);
+// Changes a header text in the pool; the caller writes the header back (inside an edit begun
+// with BeginEdit when the file is to stay whole on failure).
+int SetGroupInfoText(File *file, GroupInfoHeader *h, GroupText which, const char *text);
+
+// Helpers of the other group operations.
+int32_t *GroupTextField(GroupInfoHeader *h, GroupText which);
+// Reads entry i (38 bytes); false when it is not inside the file's entries or a read fails.
+bool ReadOverlayEntryBytes(File *file, const GroupInfoHeader &h, uint32_t index,
+                           unsigned char *entry38);
+// The name text of a slot (-1 or out of range: 0, empty).
+int ReadGroupText(File *file, const GroupInfoHeader &h, int32_t slot, char *out261);
+// Removes entry i, its file name text and its slot inside an edit (no commit). 1/0.
+int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned char *piece);
+// The path of a file name of a group: the name when it holds a backslash, else the group
+// information file's directory followed by it.
+bool GroupFilePath(const char *groupPath, const char *name, char *out261);
+// Writes the header and cuts the file to its size: the end of an edit.
+bool CommitGroupInfo(File *file, const GroupInfoHeader &h);
+
+}  // namespace kx

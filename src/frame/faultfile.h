@@ -1,0 +1,21 @@
+// A file layer that counts the I/O calls made on the files it opens and can make one of them
+// fail: the tool with which the database's editing operations are shown to fail cleanly.
+//
+// Counted calls are read, write, seek, size and truncation (opening and closing are not).
+// The failing call does nothing and reports failure; every other call goes to the layer below.
+#pragma once
+#include <cstdint>
+
+#include "frame/platform.h"
+
+namespace kx {
+
+// Puts the counting layer in front of the platform's own (SetFileOpener) and resets the count.
+// failAt = 0 only counts; failAt = n makes the n-th counted call fail.
+void StartFaultLayer(uint32_t failAt);
+// Removes the layer; the number of counted calls made while it was in place.
+uint32_t StopFaultLayer();
+// Whether the chosen call has been reached (and failed).
+bool FaultFired();
+
+}  // namespace kx
