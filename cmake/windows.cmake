@@ -62,3 +62,10 @@ endforeach()
 
 install(TARGETS KXFORM64 RUNTIME DESTINATION bin ARCHIVE DESTINATION lib LIBRARY DESTINATION bin)
 install(FILES ${CMAKE_SOURCE_DIR}/include/kxform.h DESTINATION include)
+
+# The public header compiles as C and as C++, warning-free.
+add_library(kxheader_check OBJECT ${CMAKE_SOURCE_DIR}/tests/header/c_check.c
+    ${CMAKE_SOURCE_DIR}/tests/header/cxx_check.cpp)
+target_include_directories(kxheader_check PRIVATE ${CMAKE_SOURCE_DIR}/include)
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/header/c_check.c PROPERTIES COMPILE_OPTIONS "-std=c99;-pedantic;-Werror")
+set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/header/cxx_check.cpp PROPERTIES COMPILE_OPTIONS "-pedantic;-Werror")

@@ -170,7 +170,9 @@ uint32_t KXAPI KXGetHDDFormList(HWND owner, const char *printerName, const char 
 #elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define KXFORM_STATIC_ASSERT(c, m) _Static_assert(c, m)
 #else
-#define KXFORM_STATIC_ASSERT(c, m)
+#define KXFORM_CAT2(a, b) a##b
+#define KXFORM_CAT(a, b) KXFORM_CAT2(a, b)
+#define KXFORM_STATIC_ASSERT(c, m) typedef char KXFORM_CAT(kxform_layout_check_, __LINE__)[(c) ? 1 : -1]
 #endif
 #if defined(_WIN64) || defined(__x86_64__)
 #include <stddef.h>

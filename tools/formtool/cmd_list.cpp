@@ -52,9 +52,10 @@ int RunWhere(const Args &args) {
     kx::SetModuleHandle(Library());  // paths and texts as the library itself sees them
     char profile[261] = "", forms[261] = "", groups[261] = "";
     kx::GetProfilePath(profile);
-    std::printf("database profile:  %s%s\n", profile,
-                kx::FileExists(profile) ? "" : " (not made yet)");
-    if (!kx::GetDatabasePaths(forms, groups)) {
+    bool made = !kx::FileExists(profile);
+    int ok = kx::GetDatabasePaths(forms, groups);  // makes the profile on first use
+    std::printf("database profile:  %s%s\n", profile, made && ok ? " (made now)" : "");
+    if (!ok) {
         return Fail("the database profile cannot be read (message " +
                     std::to_string(kx::PendingMessageId) + ")");
     }
