@@ -1,0 +1,24 @@
+// Form records and the group paths they lead to.
+#pragma once
+#include <cstdint>
+
+namespace kx {
+
+// The side of the record (1 front, 2 back), or -1 when it is not found. With number 0 the
+// record is found by its name (exact); otherwise by number, and its name is given out.
+int FindFormRecord(int32_t number, char *name25, char *description250, char *groupPath261,
+                   uint16_t *formFlags, uint16_t *paperSource);
+int GetGroupInfoPath(int32_t number, char *out261);
+int AddFormRecord(int32_t number, const char *name, const char *description,
+                  const char *groupPath, uint8_t side);
+int UpdateFormRecord(int32_t number, const char *name, const char *description,
+                     const char *groupPath, uint8_t side, const uint16_t *formFlags,
+                     const uint16_t *paperSource);
+uint32_t GetOverlayEntryCount(int32_t number);
+
+// The path that a group name entry text gives for the group information file: the text as it
+// is when it is empty, a printer storage reference or holds a backslash, else the list's
+// directory followed by it.
+bool GroupTextPath(const char *listPath, const char *text, char *out261);
+
+}  // namespace kx

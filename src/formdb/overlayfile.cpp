@@ -1,0 +1,270 @@
+#include "formdb/overlayfile.h"
+
+#include <cctype>
+#include <cstdio>
+#include <cstring>
+
+#include "formdb/groupinfo.h"
+#include "formdb/overlayentry.h"
+#include "formdb/profile.h"
+#include "frame/bytes.h"
+#include "frame/filehelpers.h"
+#include "frame/module.h"
+#include "frame/platform.h"
+#include "frame/work.h"
+
+namespace kx {
+
+namespace {
+
+constexpr uint32_t kMsgReplaceFailed = 409;
+
+struct OverlayWork {
+    char text[kPathSize];
+    char path[kPathSize];
+    unsigned char header[kOverlayHeaderSize];
+    unsigned char info[288];
+    unsigned char piece[kMovePiece];
+    bool used[256];
+};
+
+// Reads up to length bytes from the start; what is not read stays as it was.
+void ReadStart(File *f, unsigned char *out, uint32_t length) {
+    uint32_t got = 0;
+    if (Seek(f, 0)) ReadSome(f, out, length, &got);
+}
+
+void UpperCase(char *text) {
+    for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
+}
+
+}  // namespace
+
+bool WithExtension(const char *path, const char *ext, char *out261) {
+    const char *name = FileNameOf(path);
+    const char *dot = std::strrchr(name, '.');
+    size_t keep = dot ? static_cast<size_t>(dot - path) : std::strlen(path);
+    size_t e = std::strlen(ext);
+    if (keep + e >= static_cast<size_t>(kPathSize)) {
+        out261[0] = 0;
+        return false;
+    }
+    char joined[kPathSize];
+    std::memcpy(joined, path, keep);
+    std::memcpy(joined + keep, ext, e + 1);
+    std::memcpy(out261, joined, keep + e + 1);
+    return true;
+}
+
+bool OverlayNameFor(const char *groupPath, uint32_t number, char *out261) {
+    if (number > 0xFF) return false;
+    char ext[8];
+    std::snprintf(ext, sizeof ext, "%02X.KZP", number);
+    return WithExtension(groupPath, ext, out261);
+}
+
+int HasOverlayHeader(const char *path) {
+    if (!path || HasExtension(path, ".KZC")) return 0;
+    FileOwner f(OpenFile(path, FileMode::Read));
+    unsigned char first = 0;
+    if (!f || !ReadAt(f.get(), 0, &first, 1)) return 1;
+    return first == kPageDataLead ? 0 : 1;
+}
+
+void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38) {
+    std::memset(entry38, 0, kSettingsImageSize);
+    auto w = NewWork<OverlayWork>();
+    if (!w || !path) return;
+    if (!HasExtension(path, ".KZC")) {
+        FileOwner f(OpenFile(path, FileMode::Read));
+        if (!f) return;
+        ReadStart(f.get(), w->header, 5);
+        if (w->header[0] != kPageDataLead) {
+            ReadStart(f.get(), w->header, kOverlayHeaderSize);
+            std::memcpy(entry38, w->header + 285, kSettingsImageSize);
+            if (side) entry38[2] = side;
+            return;
+        }
+    }
+    // No header: the settings are made up, the resolution from the page data's unit command.
+    OverlayEntry e{};
+    e.entryMark = 1;
+    e.side = side;
+    e.requiredLevel = 1;
+    e.specId = 0xFFFF;
+    e.colour = 2;
+    e.zoomRate = 100;
+    FileOwner f(OpenFile(path, FileMode::Read));
+    if (f) {
+        unsigned char first[10] = {};
+        ReadStart(f.get(), first, 10);
+        e.resolution = std::memcmp(first + 1, "0;0.24muE", 9) == 0 ? 600 : 300;
+    }
+    EncodeSettingsImage(e, entry38);
+}
+
+int ReadOverlayDescription(const char *path, char *description257, uint16_t *paperSource) {
+    auto w = NewWork<OverlayWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!path) return 0;
+    if (HasExtension(path, ".KZC")) {
+        if (paperSource) *paperSource = 0;
+        if (!WithExtension(path, ".KZI", w->path)) return 1;
+        FileOwner f(OpenFile(w->path, FileMode::Read));
+        if (!f) return 1;
+        ReadStart(f.get(), w->info, sizeof w->info);
+        CopyField(description257, 257, w->info + 32, 256);
+        return 1;
+    }
+    if (!HasExtension(path, ".KZP")) return 0;
+    FileOwner f(OpenFile(path, FileMode::Read));
+    if (!f) return 0;
+    ReadStart(f.get(), w->header, kOverlayHeaderSize);
+    if (w->header[0] == kPageDataLead) {
+        // Page data without a header: no description, paper source or side to report.
+        description257[0] = 0;
+        if (paperSource) *paperSource = 0;
+        return 0;
+    }
+    CopyField(description257, 257, w->header + 29, 250);
+    if (paperSource) *paperSource = GetU16(w->header + 283);
+    return w->header[287];
+}
+
+int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
+                        const uint16_t *formFlags, const uint16_t *paperSource) {
+    auto w = NewWork<OverlayWork>();
+    if (!w || !path) return 0;
+    FileOwner f(OpenFile(path, FileMode::Update));
+    if (!f || HasExtension(path, ".KZC")) return 0;
+    if (!ReadAt(f.get(), 0, w->header, kOverlayHeaderSize)) return 0;
+    if (w->header[0] == kPageDataLead) return 0;
+    if (side == 1 || side == 2) w->header[287] = side;
+    if (description) {
+        std::memset(w->header + 29, 0, 250);
+        std::strncpy(reinterpret_cast<char *>(w->header + 29), description, 249);
+    }
+    if (formFlags) PutU16(w->header + 281, *formFlags);
+    if (paperSource) PutU16(w->header + 283, *paperSource);
+    return WriteAt(f.get(), 0, w->header, kOverlayHeaderSize) ? 1 : 0;
+}
+
+namespace {
+
+bool MatchesSettings(const OverlaySettings &s, const unsigned char *e) {
+    OverlayEntry x;
+    DecodeSettingsImage(e, &x);
+    return s.orientation == x.orientation && s.colour == x.colour && s.printMode == x.printMode &&
+           s.printLayout == x.printLayout && s.resolution == x.resolution &&
+           s.zoomRate == x.zoomRate && s.paper.width == x.paper.width &&
+           s.paper.length == x.paper.length && s.outputPaper.width == x.outputPaper.width &&
+           s.outputPaper.length == x.outputPaper.length &&
+           (s.requiredLevel & ~0x4000) == x.requiredLevel;
+}
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// The number in the two characters before the last '.' of a file name; -1 when none.
+int NumberOfName(const char *name) {
+    const char *dot = std::strrchr(name, '.');
+    if (!dot || dot - name < 2) return -1;
+    int hi = HexDigit(dot[-2]), lo = HexDigit(dot[-1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+}  // namespace
+
+int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261) {
+    auto w = NewWork<OverlayWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return -1;
+    }
+    if (!settings || !groupPath) return -1;
+    uint32_t min = 0, max = 0;
+    GetOverlayNumberRange(&min, &max);
+    FileOwner f(OpenFile(groupPath, FileMode::Update));
+    if (!f) return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
+    GroupInfoHeader h;
+    if (!ValidateGroupInfo(f.get(), &h)) return -1;
+    uint32_t index = 0;
+    while (index < h.entryCount) {
+        unsigned char entry[kOverlayEntrySize];
+        if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
+        ReadGroupText(f.get(), h, GetI32(entry + 34), w->text);
+        if (MatchesSettings(*settings, entry)) {
+            if (!std::strchr(w->text, '\\')) {
+                if (!w->text[0] || !GroupFilePath(groupPath, w->text, out261)) return -1;
+                return 1;
+            }
+            // The same settings recorded into a file kept elsewhere: that entry goes, and the
+            // recording gets a file of the group's own.
+            if (!RemoveOverlayEntry(f.get(), groupPath, index)) return -1;
+            if (!ValidateGroupInfo(f.get(), &h)) return -1;
+            continue;
+        }
+        int n = NumberOfName(w->text);
+        if (n >= 0 && static_cast<uint32_t>(n) >= min && static_cast<uint32_t>(n) <= max)
+            w->used[n] = true;
+        ++index;
+    }
+    if (h.entryCount >= uint64_t{max} - min + 1) return -1;
+    for (uint32_t n = min; n <= max && n <= 0xFF; ++n) {
+        if (w->used[n]) continue;
+        if (!OverlayNameFor(groupPath, n, w->path)) return -1;
+        UpperCase(w->path);
+        std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+        return 0;
+    }
+    return -1;
+}
+
+int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName) {
+    auto w = NewWork<OverlayWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    auto fail = [] {
+        SetMessageKeeping401(kMsgReplaceFailed);
+        return 0;
+    };
+    if (!groupPath || !newName) return fail();
+    FileOwner f(OpenFile(groupPath, FileMode::Update));
+    GroupInfoHeader h;
+    if (!f || !ValidateGroupInfo(f.get(), &h)) return fail();
+    unsigned char entry[kOverlayEntrySize];
+    if (!ReadOverlayEntryBytes(f.get(), h, index, entry)) return fail();
+    int32_t slot = GetI32(entry + 34);
+    bool named = ReadGroupText(f.get(), h, slot, w->text) != 0;
+    if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return fail();
+    TextPool pool = GroupInfoPool(h);
+    if (named) {
+        if (!ReplacePoolText(f.get(), &pool, static_cast<uint32_t>(slot), newName, w->piece))
+            return fail();
+    } else {
+        // An entry without a file name gets one.
+        if (!AppendPoolText(f.get(), &pool, newName, w->piece)) return fail();
+        PutI32(entry + 34, static_cast<int32_t>(h.slotCount));
+        if (!WriteAt(f.get(), EntryOffset(index), entry, sizeof entry)) return fail();
+    }
+    h.slotCount = pool.count;
+    h.areaSize = pool.areaSize;
+    if (!CommitGroupInfo(f.get(), h)) return fail();
+    f.reset();
+    // The file the library made for the entry goes once the entry no longer names it.
+    if (named && w->text[0] == '_' && GroupFilePath(groupPath, w->text, w->path) &&
+        std::strcmp(FileNameOf(w->path), newName) != 0 && HasOverlayHeader(w->path))
+        ForceDeleteFile(w->path);
+    return 1;
+}
+
+}  // namespace kx

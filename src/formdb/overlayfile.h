@@ -1,0 +1,33 @@
+// Overlay data files: ".KZP" with or without the 319-byte header, ".KZC" colour data with its
+// ".KZI" description, ".KZF" companions of files without header.
+//
+//   header (319 bytes): 0 u32 header size (319), 4 char[25] form name, 29 char[250]
+//     description (byte 278 always 0), 279 2 reserved, 281 u16 formFlags, 283 u16 paper
+//     source, 285 34-byte settings image (side at 287, paperId at 299, orientation at 301)
+#pragma once
+#include <cstdint>
+
+#include "kxform.h"
+
+namespace kx {
+
+constexpr uint32_t kOverlayHeaderSize = 319;
+constexpr unsigned char kPageDataLead = 0x1D;
+
+int HasOverlayHeader(const char *path);
+void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38);
+int ReadOverlayDescription(const char *path, char *description257, uint16_t *paperSource);
+int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
+                        const uint16_t *formFlags, const uint16_t *paperSource);
+// 1 reuse the existing file in out, 0 a new name in out, -1 none possible.
+int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261);
+int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName);
+
+// The name rule: the group path with everything from its last '.' replaced by the number in
+// two hexadecimal digits and ".KZP". False when it does not fit.
+bool OverlayNameFor(const char *groupPath, uint32_t number, char *out261);
+// The path with its extension (from the last '.' of the file name) replaced by ext, or ext
+// appended when it has none.
+bool WithExtension(const char *path, const char *ext, char *out261);
+
+}  // namespace kx
