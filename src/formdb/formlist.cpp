@@ -2,7 +2,9 @@
 // that list the forms to the driver.
 #include "formdb/formlist.h"
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "frame/bytes.h"
@@ -90,11 +92,29 @@ struct ListWork {
     unsigned char run[kFormRunBytes];
 };
 
-// Opens the form name list for a read-only walk. 1 valid, 0 damaged, -1 not opened.
-int OpenValidList(const char *path, FileMode mode, FileOwner *file, FormNameListHeader *h) {
-    file->reset(OpenFile(path, mode));
-    if (!*file) return -1;
-    return ValidateFormNameList(file->get(), h);
+// What opening the form name list came to.
+enum class ListState { NoMemory, NoPath, NotOpened, Damaged, Valid };
+
+// One use of the form name list: its work block, its open file and its header.
+struct OpenedList {
+    std::unique_ptr<ListWork> work;
+    FileOwner file;
+    FormNameListHeader header{};
+};
+
+// Takes the work block, the list's path and opens and validates the list. Memory failures
+// leave 401; the path's failure keeps what GetDatabasePaths left; the rest set nothing.
+ListState OpenFormList(FileMode mode, OpenedList *list) {
+    list->work = NewWork<ListWork>();
+    if (!list->work) {
+        SetMessage(kMsgMemory);
+        return ListState::NoMemory;
+    }
+    if (!GetDatabasePaths(list->work->formPath, nullptr)) return ListState::NoPath;
+    list->file.reset(OpenFile(list->work->formPath, mode));
+    if (!list->file) return ListState::NotOpened;
+    return ValidateFormNameList(list->file.get(), &list->header) ? ListState::Valid
+                                                                 : ListState::Damaged;
 }
 
 void CopyName(char *out25, const unsigned char *recordName) {
@@ -104,52 +124,34 @@ void CopyName(char *out25, const unsigned char *recordName) {
 }  // namespace
 
 int GetFormCount() {
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
+    OpenedList l;
+    switch (OpenFormList(FileMode::Read, &l)) {
+        case ListState::NoMemory: return 0;
+        case ListState::NoPath: SetMessageKeeping401(kMsgNoListPath); return 0;
+        case ListState::NotOpened: return 0;
+        case ListState::Damaged: SetMessage(kMsgListDamaged); return 0;
+        case ListState::Valid: break;
     }
-    if (!GetDatabasePaths(w->formPath, nullptr)) {
-        SetMessageKeeping401(kMsgNoListPath);
-        return 0;
-    }
-    FileOwner file;
-    FormNameListHeader h;
-    int v = OpenValidList(w->formPath, FileMode::Read, &file, &h);
-    if (v < 0) return 0;
-    if (v == 0) {
-        SetMessage(kMsgListDamaged);
-        return 0;
-    }
-    return static_cast<int>(h.namedCount);
+    return static_cast<int>(l.header.namedCount);
 }
 
 int ReadFormNames(uint32_t first, uint32_t last, uint32_t *numbers, char *names) {
     if (last < first) return 1;
     uint32_t rows = last - first + 1;
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
     std::memset(numbers, 0, sizeof(uint32_t) * rows);
     std::memset(names, 0, static_cast<size_t>(kFormNameSize) * rows);
-    if (!GetDatabasePaths(w->formPath, nullptr)) {
-        SetMessageKeeping401(kMsgNoListPath);
-        return 0;
+    OpenedList l;
+    switch (OpenFormList(FileMode::Read, &l)) {
+        case ListState::NoMemory: return 0;
+        case ListState::NoPath: SetMessageKeeping401(kMsgNoListPath); return 0;
+        case ListState::NotOpened: return 1;
+        case ListState::Damaged: SetMessage(kMsgListDamaged); return 0;
+        case ListState::Valid: break;
     }
-    FileOwner file;
-    FormNameListHeader h;
-    int v = OpenValidList(w->formPath, FileMode::Read, &file, &h);
-    if (v < 0) return 1;
-    if (v == 0) {
-        SetMessage(kMsgListDamaged);
-        return 0;
-    }
-    uint64_t end = h.namedCount < uint64_t{last} + 1 ? h.namedCount : uint64_t{last} + 1;
+    uint64_t end = std::min<uint64_t>(l.header.namedCount, uint64_t{last} + 1);
     if (first >= end) return 1;
-    bool ok = WalkFormRecords(file.get(), kFormListHeaderSize + first * kFormRecordSize,
-                              static_cast<uint32_t>(end - first), w->run,
+    bool ok = WalkFormRecords(l.file.get(), kFormListHeaderSize + first * kFormRecordSize,
+                              static_cast<uint32_t>(end - first), l.work->run,
                               [&](const unsigned char *rec, uint32_t i) {
                                   numbers[i] = GetU32(rec);
                                   CopyName(names + i * kFormNameSize, rec + 4);
@@ -163,17 +165,11 @@ int ReadFormNames(uint32_t first, uint32_t last, uint32_t *numbers, char *names)
 }
 
 int FindFormIdByName(const char *name, int32_t *number) {
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    if (!name || !GetDatabasePaths(w->formPath, nullptr)) return 0;
-    FileOwner file;
-    FormNameListHeader h;
-    if (OpenValidList(w->formPath, FileMode::Read, &file, &h) != 1) return 0;
+    if (!name) return 0;
+    OpenedList l;
+    if (OpenFormList(FileMode::Read, &l) != ListState::Valid) return 0;
     bool found = false;
-    WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+    WalkFormRecords(l.file.get(), kFormListHeaderSize, l.header.namedCount, l.work->run,
                     [&](const unsigned char *rec, uint32_t) {
                         if (!FieldEquals(rec + 4, 25, name)) return false;
                         if (number) *number = GetI32(rec);
@@ -204,25 +200,17 @@ int CheckFormNameFree(const char *name, int32_t *number) {
         SetMessage(kMsgBadFormName);
         return 0;
     }
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 1;
+    // A list that cannot be read never blocks a name.
+    OpenedList l;
+    switch (OpenFormList(FileMode::Read, &l)) {
+        case ListState::NoMemory: return 1;
+        case ListState::NoPath: SetMessageKeeping401(kMsgRegisterFailed); return 1;
+        case ListState::NotOpened: SetMessage(kMsgRegisterFailed); return 1;
+        case ListState::Damaged: return 1;
+        case ListState::Valid: break;
     }
-    if (!GetDatabasePaths(w->formPath, nullptr)) {
-        SetMessageKeeping401(kMsgRegisterFailed);
-        return 1;
-    }
-    FileOwner file;
-    FormNameListHeader h;
-    int v = OpenValidList(w->formPath, FileMode::Read, &file, &h);
-    if (v < 0) {
-        SetMessage(kMsgRegisterFailed);
-        return 1;
-    }
-    if (v == 0) return 1;
     int result = 1;
-    WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+    WalkFormRecords(l.file.get(), kFormListHeaderSize, l.header.namedCount, l.work->run,
                     [&](const unsigned char *rec, uint32_t) {
                         if (!FieldEquals(rec + 4, 25, name)) return false;
                         SetMessage(kMsgNameExists);
@@ -244,35 +232,28 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
     }
     uint32_t min = 0, max = 0;
     GetFormNumberRange(&min, &max, nullptr);
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
+    OpenedList l;
+    switch (OpenFormList(FileMode::Update, &l)) {
+        case ListState::NoMemory: return 0;
+        case ListState::NoPath: SetMessageKeeping401(kMsgRegisterFailed); return 0;
+        case ListState::NotOpened:
+            if (FileExists(l.work->formPath)) {
+                // The list is there but cannot be opened for update (another process holds
+                // it): handing out the first number would give two forms one number.
+                SetMessage(kMsgRegisterFailed);
+                return 0;
+            }
+            if (deviceFlag) {
+                *number = -1;
+                if (room) *room = 1;
+            } else {
+                *number = static_cast<int32_t>(min);
+            }
+            return 1;
+        case ListState::Damaged: SetMessage(kMsgRegisterFailed); return 0;
+        case ListState::Valid: break;
     }
-    if (!GetDatabasePaths(w->formPath, nullptr)) {
-        SetMessageKeeping401(kMsgRegisterFailed);
-        return 0;
-    }
-    FileOwner file(OpenFile(w->formPath, FileMode::Update));
-    if (!file) {
-        if (FileExists(w->formPath)) {
-            // The list is there but cannot be opened for update (another process holds it).
-            SetMessage(kMsgRegisterFailed);
-            return 0;
-        }
-        if (deviceFlag) {
-            *number = -1;
-            if (room) *room = 1;
-        } else {
-            *number = static_cast<int32_t>(min);
-        }
-        return 1;
-    }
-    FormNameListHeader h;
-    if (!ValidateFormNameList(file.get(), &h)) {
-        SetMessage(kMsgRegisterFailed);
-        return 0;
-    }
+    const FormNameListHeader &h = l.header;
     if (deviceFlag) {
         *number = h.deviceCursor < kMaxDeviceForms ? -(static_cast<int32_t>(h.deviceCursor) + 1) : -1;
         if (room) *room = h.deviceCount < kMaxDeviceForms ? 1 : 0;
@@ -287,7 +268,7 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
         return 0;
     }
     bool duplicate = false;
-    bool ok = WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+    bool ok = WalkFormRecords(l.file.get(), kFormListHeaderSize, h.namedCount, l.work->run,
                               [&](const unsigned char *rec, uint32_t) {
                                   if (FieldEquals(rec + 4, 25, name)) {
                                       duplicate = true;
@@ -319,28 +300,18 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
 
 int GetSpecialFormName(int32_t number, uint32_t *outNumber, char *name25) {
     name25[0] = 0;
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    if (!GetDatabasePaths(w->formPath, nullptr)) {
-        SetMessageKeeping401(kMsgNoListPath);
-        return 0;
-    }
-    FileOwner file(OpenFile(w->formPath, FileMode::Read));
-    if (!file) {
-        SetMessage(kMsgNoListPath);
-        return 1;
-    }
-    FormNameListHeader h;
-    if (!ValidateFormNameList(file.get(), &h)) {
-        SetMessage(kMsgListDamaged);
-        return 0;
+    OpenedList l;
+    switch (OpenFormList(FileMode::Read, &l)) {
+        case ListState::NoMemory: return 0;
+        case ListState::NoPath: SetMessageKeeping401(kMsgNoListPath); return 0;
+        case ListState::NotOpened: SetMessage(kMsgNoListPath); return 1;
+        case ListState::Damaged: SetMessage(kMsgListDamaged); return 0;
+        case ListState::Valid: break;
     }
     LoadMessageText(kMsgNoForm, name25, kFormNameSize);
     unsigned char record[kFormRecordSize];
-    if (number < 0 && LocateFormRecord(file.get(), h, number, w->run, nullptr, record) == 1) {
+    if (number < 0 &&
+        LocateFormRecord(l.file.get(), l.header, number, l.work->run, nullptr, record) == 1) {
         if (outNumber) *outNumber = GetU32(record);
         CopyName(name25, record + 4);
     }
@@ -352,15 +323,17 @@ int GetSpecialFormName(int32_t number, uint32_t *outNumber, char *name25) {
 using namespace kx;
 
 extern "C" int KXAPI KXGetFormListNum(void) {
-    auto w = NewWork<ListWork>();
-    if (!w) return 0;
-    if (!GetDatabasePaths(w->formPath, nullptr)) return 0;
-    FileOwner file;
-    FormNameListHeader h;
-    if (OpenValidList(w->formPath, FileMode::Read, &file, &h) != 1) return 1;
+    OpenedList l;
+    switch (OpenFormList(FileMode::Read, &l)) {
+        case ListState::NoMemory:
+        case ListState::NoPath: return 0;
+        case ListState::NotOpened:
+        case ListState::Damaged: return 1;
+        case ListState::Valid: break;
+    }
     // The count comes back as an int: a list that claims more forms than that is damaged.
-    if (h.namedCount >= 0x7FFFFFFFu) return 1;
-    return static_cast<int>(h.namedCount) + 1;
+    if (l.header.namedCount >= 0x7FFFFFFFu) return 1;
+    return static_cast<int>(l.header.namedCount) + 1;
 }
 
 extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFormNumber,
@@ -377,32 +350,29 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
         *rowCount = 1;
         return 1;
     };
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        ShowMessage(owner, kMsgMemory);
-        return oneRow();
+    OpenedList l;
+    switch (OpenFormList(FileMode::Read, &l)) {
+        case ListState::NoMemory: ShowMessage(owner, kMsgMemory); return oneRow();
+        case ListState::NoPath:
+            ShowMessage(owner, PendingMessageId == kMsgMemory ? kMsgMemory : kMsgRegisterFailed);
+            return oneRow();
+        case ListState::NotOpened:
+            if (n != 1) ShowMessage(owner, kMsgNoListPath);
+            return oneRow();
+        case ListState::Damaged:
+            if (n != 1) ShowMessage(owner, kMsgListDamaged);
+            return oneRow();
+        case ListState::Valid: break;
     }
-    if (!GetDatabasePaths(w->formPath, nullptr)) {
-        ShowMessage(owner, PendingMessageId == kMsgMemory ? kMsgMemory : kMsgRegisterFailed);
-        return oneRow();
-    }
-    FileOwner file(OpenFile(w->formPath, FileMode::Read));
-    if (!file) {
-        if (n != 1) ShowMessage(owner, kMsgNoListPath);
-        return oneRow();
-    }
-    FormNameListHeader h;
-    if (!ValidateFormNameList(file.get(), &h)) {
-        if (n != 1) ShowMessage(owner, kMsgListDamaged);
-        return oneRow();
-    }
-    std::memset(formNumbers, 0, sizeof(uint32_t) * static_cast<size_t>(n));
-    std::memset(names, 0, static_cast<size_t>(kFormNameSize) * static_cast<size_t>(n));
+    const FormNameListHeader &h = l.header;
+    const size_t rows = static_cast<size_t>(n);
+    std::memset(formNumbers, 0, sizeof(uint32_t) * rows);
+    std::memset(names, 0, static_cast<size_t>(kFormNameSize) * rows);
     uint32_t count = 0;
-    uint64_t end = h.namedCount < uint64_t(last) + 1 ? h.namedCount : uint64_t(last) + 1;
+    uint64_t end = std::min<uint64_t>(h.namedCount, uint64_t(last) + 1);
     if (static_cast<uint64_t>(first) < end) {
-        bool ok = WalkFormRecords(file.get(), kFormListHeaderSize + uint32_t(first) * kFormRecordSize,
-                                  static_cast<uint32_t>(end - first), w->run,
+        bool ok = WalkFormRecords(l.file.get(), kFormListHeaderSize + uint32_t(first) * kFormRecordSize,
+                                  static_cast<uint32_t>(end - first), l.work->run,
                                   [&](const unsigned char *rec, uint32_t i) {
                                       formNumbers[i] = GetU32(rec);
                                       CopyName(names + i * kFormNameSize, rec + 4);
@@ -411,21 +381,18 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
                                   });
         if (!ok) {
             if (n != 1) ShowMessage(owner, kMsgListDamaged);
-            std::memset(formNumbers, 0, sizeof(uint32_t) * static_cast<size_t>(n));
-            std::memset(names, 0, static_cast<size_t>(kFormNameSize) * static_cast<size_t>(n));
+            std::memset(formNumbers, 0, sizeof(uint32_t) * rows);
+            std::memset(names, 0, static_cast<size_t>(kFormNameSize) * rows);
             return oneRow();
         }
     }
     // The closing row, when the named forms end within the rows asked for.
     if (h.namedCount <= static_cast<uint32_t>(last) && count < n) {
-        if (deviceFormNumber < 0) {
-            if (LocateFormRecord(file.get(), h, deviceFormNumber, w->run, nullptr, nullptr) == 1) {
-                formNumbers[count] = static_cast<uint32_t>(deviceFormNumber);
-                std::memcpy(names + count * kFormNameSize, noForm, kFormNameSize);
-                ++count;
-            }
-        } else {
-            formNumbers[count] = 0;
+        bool closing = deviceFormNumber >= 0 ||
+                       LocateFormRecord(l.file.get(), h, deviceFormNumber, l.work->run, nullptr,
+                                        nullptr) == 1;
+        if (closing) {
+            formNumbers[count] = deviceFormNumber < 0 ? static_cast<uint32_t>(deviceFormNumber) : 0;
             std::memcpy(names + count * kFormNameSize, noForm, kFormNameSize);
             ++count;
         }
@@ -436,17 +403,14 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
 
 extern "C" int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, char *names) {
     if (KXGetFormListNum() == 0) return 0;
-    auto w = NewWork<ListWork>();
-    if (!w) {
-        ShowMessage(owner, kMsgMemory);
-        return 0;
+    OpenedList l;
+    switch (OpenFormList(FileMode::Read, &l)) {
+        case ListState::NoMemory: ShowMessage(owner, kMsgMemory); return 0;
+        case ListState::Valid: break;
+        default: return 0;
     }
-    if (!GetDatabasePaths(w->formPath, nullptr)) return 0;
-    FileOwner file;
-    FormNameListHeader h;
-    if (OpenValidList(w->formPath, FileMode::Read, &file, &h) != 1) return 0;
     int rows = 0;
-    WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount, w->run,
+    WalkFormRecords(l.file.get(), kFormListHeaderSize, l.header.namedCount, l.work->run,
                     [&](const unsigned char *rec, uint32_t) {
                         if (GetU16(rec + 281) & 1) {
                             if (formNumbers) formNumbers[rows] = GetU32(rec);
