@@ -8,6 +8,7 @@ namespace kx {
 
 uint32_t HostLastShownStyle = 0;
 int HostShownCount = 0;
+int HostQuestionAnswer = 6;  // the answer of the Yes/No boxes; tests set 7 for No
 
 int ShowMessageText(void *, const char *text, uint32_t style) {
     if (text != MessageText) {
@@ -17,7 +18,7 @@ int ShowMessageText(void *, const char *text, uint32_t style) {
     LoadMessageText(kMsgCaption, MessageCaption, sizeof MessageCaption);
     HostLastShownStyle = style;
     ++HostShownCount;
-    return style == kStyleStop || style == kStyleWarning ? 1 : 6;
+    return style == kStyleStop || style == kStyleWarning ? 1 : HostQuestionAnswer;
 }
 
 uint32_t RegisterMessageDynamic(const char *) { return 0; }

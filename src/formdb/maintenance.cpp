@@ -1,0 +1,408 @@
+#include "formdb/maintenance.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "formdb/formlist.h"
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "formdb/grouplist.h"
+#include "formdb/overlayfile.h"
+#include "formdb/profile.h"
+#include "formdb/textpool.h"
+#include "frame/bytes.h"
+#include "frame/filehelpers.h"
+#include "frame/messages.h"
+#include "frame/module.h"
+#include "frame/work.h"
+
+namespace kx {
+
+namespace {
+
+struct MaintenanceWork {
+    char formPath[kPathSize];
+    char listPath[kPathSize];
+    char groupPath[kPathSize];
+    char text[kPathSize];
+    char path[kPathSize];
+    char target[kPathSize];
+    char oldDir[kPathSize];
+    char newDir[kPathSize];
+    char question[kPathSize];
+    unsigned char header[kFormListHeaderSize];
+    unsigned char record[kFormRecordSize];
+    unsigned char entry[kOverlayEntrySize];
+    unsigned char run[kFormRunBytes];
+    unsigned char piece[kMovePiece];
+};
+
+bool BeginsWithUnderscore(const char *name) { return name[0] == '_'; }
+
+// Walks the entries of an open group in runs of 134; visit gets each entry and its index and
+// returns false to stop with failure.
+template <typename Visit>
+bool WalkEntries(File *f, const GroupInfoHeader &h, unsigned char *piece, Visit visit) {
+    uint32_t index = 0;
+    while (index < h.entryCount) {
+        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
+        if (!ReadAt(f, EntryOffset(index), piece, n * kOverlayEntrySize)) return false;
+        for (uint32_t i = 0; i < n; ++i) {
+            unsigned char entry[kOverlayEntrySize];
+            std::memcpy(entry, piece + i * kOverlayEntrySize, kOverlayEntrySize);
+            if (!visit(entry, index + i)) return false;
+        }
+        index += n;
+    }
+    return true;
+}
+
+// The library-made file that an entry names in the group's directory, when it has one.
+bool OwnFileOf(File *f, const GroupInfoHeader &h, const unsigned char *entry,
+               const char *groupPath, char *text261, char *out261) {
+    if (!ReadGroupText(f, h, GetI32(entry + 34), text261)) return false;
+    if (!BeginsWithUnderscore(text261) || std::strchr(text261, '\\')) return false;
+    return GroupFilePath(groupPath, text261, out261);
+}
+
+}  // namespace
+
+int DeleteGroupInfoFile(const char *path) {
+    if (!path || !HasExtension(path, ".FGP")) return 1;
+    // A group whose file is gone has nothing left to delete.
+    if (!FileExists(path)) return 1;
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    {
+        FileOwner f(OpenFile(path, FileMode::Update));
+        GroupInfoHeader h;
+        if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+        if (ReadGroupText(f.get(), h, h.editorFile, w->text) && BeginsWithUnderscore(w->text) &&
+            GroupFilePath(path, w->text, w->path)) {
+            ForceDeleteFile(w->path);
+            if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h))) ||
+                !SetGroupInfoText(f.get(), &h, GroupText::Editor, "") ||
+                !CommitGroupInfo(f.get(), h))
+                return 0;
+        }
+        bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
+            if (OwnFileOf(f.get(), h, e, path, w->text, w->path) && HasOverlayHeader(w->path))
+                ForceDeleteFile(w->path);
+            return true;
+        });
+        if (!ok) return 0;
+    }
+    ForceDeleteFile(path);
+    return FileExists(path) ? 0 : 1;
+}
+
+int RemoveGroupNameEntry(const char *listPath, uint32_t index) {
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!listPath) return 0;
+    FileOwner f(OpenFile(listPath, FileMode::Update));
+    GroupNameListHeader h;
+    if (!f || !ValidateGroupNameList(f.get(), &h)) return 0;
+    if (!ReadGroupNameEntry(f.get(), h, index, w->text)) return 0;
+    if (!EntryFullPath(listPath, w->text, w->path)) return 0;
+    if (!DeleteGroupInfoFile(w->path)) return 0;
+    return RemoveGroupNameText(f.get(), &h, index);
+}
+
+int DeleteFormRecord(int32_t number) {
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    auto fail = [] {
+        SetMessageKeeping401(kMsgDeleteFormFailed);
+        return 0;
+    };
+    if (!GetDatabasePaths(w->formPath, w->listPath)) return fail();
+    FileOwner f(OpenFile(w->formPath, FileMode::Update));
+    FormNameListHeader h;
+    if (!f || !ValidateFormNameList(f.get(), &h)) return fail();
+    uint32_t recordIndex = 0;
+    if (LocateFormRecord(f.get(), h, number, w->run, &recordIndex, w->record) != 1) return fail();
+    uint32_t groupIndex = GetU32(w->record + 286);
+    if (!RemoveGroupNameEntry(w->listPath, groupIndex)) return fail();
+    uint32_t end = static_cast<uint32_t>(FormListSize(h));
+    uint32_t at = kFormListHeaderSize + recordIndex * kFormRecordSize;
+    if (!BeginEdit(f.get(), end)) return fail();
+    if (!MoveFileBytes(f.get(), at + kFormRecordSize, end - at - kFormRecordSize,
+                       -int64_t{kFormRecordSize}, w->piece))
+        return fail();
+    if (number >= 0)
+        h.namedCount -= 1;
+    else
+        h.deviceCount -= 1;
+    // The entries after the removed one are one lower now.
+    uint32_t total = h.namedCount + h.deviceCount;
+    for (uint32_t index = 0; index < total; index += kFormRecordRun) {
+        uint32_t n = total - index < kFormRecordRun ? total - index : kFormRecordRun;
+        uint32_t runAt = kFormListHeaderSize + index * kFormRecordSize;
+        if (!ReadAt(f.get(), runAt, w->run, n * kFormRecordSize)) return fail();
+        bool changed = false;
+        for (uint32_t i = 0; i < n; ++i) {
+            unsigned char *rec = w->run + i * kFormRecordSize;
+            uint32_t g = GetU32(rec + 286);
+            if (g > groupIndex && g != 0xFFFFFFFFu) {
+                PutU32(rec + 286, g - 1);
+                changed = true;
+            }
+        }
+        if (changed && !WriteAt(f.get(), runAt, w->run, n * kFormRecordSize)) return fail();
+    }
+    EncodeFormListHeader(h, w->header);
+    if (!CommitEdit(f.get(), w->header, kFormListHeaderSize, FormListSize(h))) return fail();
+    return 1;
+}
+
+int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    auto fail = [] {
+        SetMessageKeeping401(kMsgDeleteOverlayFailed);
+        return 0;
+    };
+    if (!flags || !GetGroupInfoPath(number, w->groupPath)) return fail();
+    FileOwner f(OpenFile(w->groupPath, FileMode::Update));
+    GroupInfoHeader h;
+    if (!f || !ValidateGroupInfo(f.get(), &h)) return fail();
+    if (h.entryCount == 0) return 1;
+    bool any = false;
+    for (uint32_t k = 0; k < h.entryCount; ++k) any = any || flags[k] != 0;
+    if (!any) return 1;
+    // All the removals are one edit: the group is whole before it and after it.
+    if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return fail();
+    uint32_t original = h.entryCount;
+    uint32_t current = 0;
+    for (uint32_t k = 0; k < original; ++k) {
+        if (!flags[k]) {
+            ++current;
+            continue;
+        }
+        if (!ReadOverlayEntryBytes(f.get(), h, current, w->entry)) return fail();
+        if (ReadGroupText(f.get(), h, GetI32(w->entry + 34), w->text) && w->text[0] &&
+            !std::strchr(w->text, '\\') && GroupFilePath(w->groupPath, w->text, w->path) &&
+            HasOverlayHeader(w->path))
+            ForceDeleteFile(w->path);
+        if (!RemoveEntryInEdit(f.get(), &h, current, w->piece)) return fail();
+    }
+    if (!CommitGroupInfo(f.get(), h)) return fail();
+    return 1;
+}
+
+int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    LoadMessageText(606, w->question, sizeof w->question);
+    if (!newDirectory || !GetGroupInfoPath(number, w->groupPath)) return 0;
+    FileOwner f(OpenFile(w->groupPath, FileMode::Update));
+    GroupInfoHeader h;
+    if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+    if (!DirectoryOf(w->oldDir, w->groupPath) || !CopyText(w->newDir, kPathSize, newDirectory))
+        return 0;
+    size_t n = std::strlen(w->newDir);
+    if (n == 0 || w->newDir[n - 1] != '\\') {
+        if (n + 1 >= static_cast<size_t>(kPathSize)) return 0;
+        w->newDir[n] = '\\';
+        w->newDir[n + 1] = 0;
+    }
+    auto move = [&](const char *name) {
+        if (!JoinPath(w->path, w->oldDir, name) || !JoinPath(w->target, w->newDir, name)) return;
+        if (FileExists(w->target) &&
+            ShowMessageText(owner, w->question, kStyleQuestion) == 7)
+            return;
+        MoveFileReplacing(w->path, w->target);
+    };
+    if (ReadGroupText(f.get(), h, h.previewFile, w->text) && w->text[0]) move(w->text);
+    if (ReadGroupText(f.get(), h, h.editorFile, w->text) && !std::strchr(w->text, '\\') &&
+        BeginsWithUnderscore(w->text) && HasExtension(w->text, ".KZ3"))
+        move(w->text);
+    bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
+        if (ReadGroupText(f.get(), h, GetI32(e + 34), w->text) && BeginsWithUnderscore(w->text) &&
+            !std::strchr(w->text, '\\'))
+            move(w->text);
+        return true;
+    });
+    f.reset();
+    if (!ok) return 0;
+    if (!JoinPath(w->target, w->newDir, FileNameOf(w->groupPath))) return 0;
+    MoveFileReplacing(w->groupPath, w->target);
+    return 1;
+}
+
+uint32_t GetFormFilesSize(int32_t number) {
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!GetGroupInfoPath(number, w->groupPath)) return 0;
+    FileOwner f(OpenFile(w->groupPath, FileMode::Update));
+    GroupInfoHeader h;
+    if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+    uint64_t total = 0;
+    uint32_t size = 0;
+    if (GetSize(f.get(), &size)) total += size;
+    bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
+        if (ReadGroupText(f.get(), h, GetI32(e + 34), w->text) && w->text[0] &&
+            !std::strchr(w->text, '\\') && GroupFilePath(w->groupPath, w->text, w->path)) {
+            FileOwner data(OpenFile(w->path, FileMode::Update));
+            uint32_t s = 0;
+            if (data && GetSize(data.get(), &s)) total += s;
+        }
+        return true;
+    });
+    if (!ok) return 0;
+    return static_cast<uint32_t>(total);
+}
+
+namespace {
+
+int PaperIndexById(uint32_t count, const PaperEntry *list, uint16_t paperId) {
+    for (uint32_t i = 0; i < count; ++i) {
+        if (list[i].paperId == paperId) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+}  // namespace
+
+int FindFormPaperInList(int32_t number, uint32_t count, const PaperEntry *list,
+                        uint16_t *orientation) {
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return -1;
+    }
+    if (!list || number < 0 || !GetDatabasePaths(w->formPath, w->listPath)) return -1;
+    {
+        FileOwner f(OpenFile(w->formPath, FileMode::Read));
+        FormNameListHeader h;
+        if (!f || !ValidateFormNameList(f.get(), &h) ||
+            LocateFormRecord(f.get(), h, number, w->run, nullptr, w->record) != 1)
+            return -1;
+    }
+    {
+        FileOwner list(OpenFile(w->listPath, FileMode::Read));
+        GroupNameListHeader gh;
+        if (!list || !ValidateGroupNameList(list.get(), &gh) ||
+            !ReadGroupNameEntry(list.get(), gh, GetU32(w->record + 286), w->text) ||
+            !GroupTextPath(w->listPath, w->text, w->groupPath))
+            return -1;
+    }
+    FileOwner f(OpenFile(w->groupPath, FileMode::Read));
+    GroupInfoHeader h;
+    if (!f || !ValidateGroupInfo(f.get(), &h) || h.entryCount == 0) return -1;
+    int result = -1;
+    WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
+        int i = PaperIndexById(count, list, GetU16(e + 14));
+        for (uint32_t k = 0; i < 0 && k < count; ++k) {
+            if (static_cast<int16_t>(list[k].width) == GetI16(e + 6) &&
+                static_cast<int16_t>(list[k].length) == GetI16(e + 8))
+                i = static_cast<int>(k);
+        }
+        if (i < 0) return true;
+        result = i;
+        if (orientation) *orientation = e[16];
+        return false;
+    });
+    return result;
+}
+
+int FindOverlayPaperInList(const char *path, uint32_t count, const PaperEntry *list,
+                           uint16_t *orientation) {
+    if (orientation) *orientation = 0;
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return -1;
+    }
+    if (!path || !list) return -1;
+    uint16_t paperId = 0xFFFF;
+    uint16_t turn = 0;
+    if (!HasOverlayHeader(path)) {
+        if (WithExtension(path, ".KZF", w->path)) {
+            FileOwner f(OpenFile(w->path, FileMode::Read));
+            unsigned char b[54];
+            if (f && ReadAt(f.get(), 0, b, sizeof b)) {
+                paperId = GetU16(b + 50);
+                turn = GetU16(b + 52) ? 2 : 1;
+            }
+        }
+    } else {
+        FileOwner f(OpenFile(path, FileMode::Read));
+        unsigned char b[302];
+        if (f && ReadAt(f.get(), 0, b, sizeof b)) {
+            paperId = GetU16(b + 299);
+            turn = b[301];
+        }
+    }
+    if (orientation) *orientation = turn;
+    if (paperId == 0xFFFF) return -1;
+    return PaperIndexById(count, list, paperId);
+}
+
+int GetFormEditorFile(int32_t number, char *out261) {
+    out261[0] = 0;
+    auto w = NewWork<MaintenanceWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return -1;
+    }
+    if (!GetDatabasePaths(w->formPath, w->listPath)) {
+        if (PendingMessageId == kMsgMemory) return -1;
+        SetMessage(kMsgNoListPath);
+        return -6;
+    }
+    {
+        FileOwner f(OpenFile(w->formPath, FileMode::Read));
+        if (!f) return -3;
+        FormNameListHeader h;
+        if (!ValidateFormNameList(f.get(), &h)) {
+            SetMessage(kMsgListDamaged);
+            return -6;
+        }
+        if (number < 0 || LocateFormRecord(f.get(), h, number, w->run, nullptr, w->record) != 1)
+            return -3;
+    }
+    {
+        FileOwner list(OpenFile(w->listPath, FileMode::Read));
+        GroupNameListHeader gh;
+        if (!list || !CheckGroupNameListMagic(list.get(), &gh)) return -6;
+        if (!ReadGroupNameEntry(list.get(), gh, GetU32(w->record + 286), w->text)) return -6;
+        if (!EntryFullPath(w->listPath, w->text, w->groupPath)) return -6;
+    }
+    FileOwner f(OpenFile(w->groupPath, FileMode::Read));
+    if (!f) return -3;
+    GroupInfoHeader h;
+    if (!ValidateGroupInfo(f.get(), &h)) return -6;
+    if (h.editorFile < 0) return -3;
+    if (!ReadGroupText(f.get(), h, h.editorFile, w->text)) return -6;
+    if (!std::strchr(w->text, '\\') && BeginsWithUnderscore(w->text) &&
+        HasExtension(w->text, ".KZ3")) {
+        if (!GroupFilePath(w->groupPath, w->text, w->path)) return -6;
+        for (char *p = w->path; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    } else {
+        CopyText(w->path, kPathSize, w->text);
+    }
+    std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+    return 0;
+}
+
+}  // namespace kx
