@@ -50,6 +50,109 @@ typedef struct OverlaySettings {
                               0x10 halftoning, 0x20 enhanced */
 } OverlaySettings;
 
+/* The driver's capability values: a value with bit 14 (0x4000) set is a colour value, one
+   with bit 14 clear a monochrome value; the rest of the value is a level number. */
+typedef struct CapabilityList {
+    uint16_t count;
+    const uint16_t *values;
+} CapabilityList;
+
+/* Packed result of the overlay search: bits 0-7 side (1 front, 2 back), bits 8-15 the chosen
+   entry's printMode byte, bits 16-31 its resolution; 0 = nothing fits. */
+typedef uint32_t SearchResult;
+
+/* Context record of KXSearchFormEx with call codes 141 and -141. */
+typedef struct SearchContext {
+    HWND owner;                   /* owner of any message the printer query shows */
+    const char *printerName;      /* printer to ask about stored forms; null or empty = never */
+    OverlaySettings *settings;    /* the driver's current settings */
+    const char *channelLibrary;   /* bidirectional channel library (null = default) */
+    uint16_t capabilityCount;
+    uint16_t *capabilities;
+    int32_t formNumber;           /* negative: the device overlay form */
+    int16_t *deviceFormNumber;    /* out: printer form number of a device overlay, else -1 */
+    char *overlayPath;            /* out, 261 bytes: overlay data file or stored form name */
+    int16_t detail;               /* out (141): 0, -2 not in the printer, -3 no entry fits,
+                                     -4 printer not reachable; set to 0 by the caller */
+    OverlaySettings formSettings; /* out (141): settings of the last entry that did not fit */
+} SearchContext;
+
+/* Context record of KXSearchFormEx with call code 142. */
+typedef struct SourceSearchContext {
+    OverlaySettings *settings;
+    uint16_t capabilityCount;
+    uint16_t *capabilities;
+    int32_t formNumber;
+    int16_t *deviceFormNumber;    /* out */
+    char *overlayPath;            /* out, 261 bytes */
+    uint16_t paperSource;         /* out: the paper source assigned to the form */
+} SourceSearchContext;
+
+/* Printer specification header, filled by the driver's KXFormPrinterSpec in mode 0: ten
+   counts. */
+typedef struct PrinterSpecHeader {
+    int16_t list0Count;        /* u16 values of list 0 */
+    int16_t paper1Count;       /* PaperSpec records of paper list 1 */
+    int16_t paper1NameSize;    /* bytes of each paper name of paper list 1 */
+    int16_t paper2Count;       /* PaperSpec records of paper list 2 */
+    int16_t paper2NameSize;    /* bytes of each paper name of paper list 2 */
+    int16_t list3Count;        /* u16 values of list 3 */
+    int16_t list7Count;        /* u16 values of list 7 (resolutions) */
+    int16_t list8Count;        /* u16 values of list 8 */
+    int16_t text9Size;         /* bytes of text 9 (the printer model's name) */
+    int16_t list10Count;       /* u16 values of list 10 */
+} PrinterSpecHeader;
+
+/* Printer specification block, laid out by the library from the header and filled by the
+   driver in mode 1: eleven pointers followed without gaps by the storage they point to, in
+   the order list 0, value 2, list 3, value 4, value 5, list 7, list 8, text 9, list 10, the
+   records of paper list 1, their name buffers, the records of paper list 2, their name
+   buffers. The paper records' name pointers are already set to their own name buffers.
+   Because the storage has no gaps, its parts need not be aligned: read them byte-wise. */
+typedef struct PrinterSpecBlock {
+    uint16_t *list0;
+    PaperSpec *paperList1;
+    uint16_t *value2;
+    uint16_t *list3;
+    uint16_t *value4;
+    uint16_t *value5;
+    PaperSpec *paperList2;
+    uint16_t *list7;
+    uint16_t *list8;
+    char *text9;
+    uint16_t *list10;
+} PrinterSpecBlock;
+
+/* One entry of a paper list (78 bytes): sizes in tenths of a millimetre. */
+typedef struct PaperEntry {
+    uint16_t valid;
+    uint16_t width;
+    uint16_t length;
+    uint16_t dimension3;
+    uint16_t dimension4;
+    uint16_t paperId;
+    char name[66];
+} PaperEntry;
+
+/* Record of the extended storage registration callback (call code 1001). */
+typedef struct RegisterHDDRecord {
+    const char *printerName;
+    OverlaySettings *settings;
+    uint32_t formValue;
+    uint32_t storageNumber;
+} RegisterHDDRecord;
+
+/* The callbacks that the driver module exports by these names. The library loads the module
+   for each call and releases it afterwards. */
+typedef int(KXAPI *KXFormDrvSupportCapabilitiesProc)(const char *printerName, uint16_t mode,
+                                                     void *first, void *second);
+typedef int(KXAPI *KXFormPrinterSpecProc)(const char *printerName, uint16_t mode,
+                                          uint16_t specId, void *headerOrBlock);
+typedef int(KXAPI *KXFormHelpFileProc)(const char *printerName, uint16_t mode, char *helpFile);
+typedef int(KXAPI *KXFormRegisterHDDProc)(const char *printerName, uint32_t formValue,
+                                          OverlaySettings *settings);
+typedef int(KXAPI *KXFormRegisterHDDExProc)(int16_t callCode, RegisterHDDRecord *record);
+
 /* Records that later parts of the interface describe in full. */
 typedef struct HelpWindowState HelpWindowState;
 typedef struct SelectContext SelectContext;
@@ -61,9 +164,6 @@ typedef struct RemoveParams RemoveParams;
 typedef struct BrowseParams BrowseParams;
 typedef struct StorageRegData StorageRegData;
 typedef struct HDDFormEntry HDDFormEntry;
-
-/* Packed result of the overlay search. */
-typedef uint32_t SearchResult;
 
 /* Form name list */
 int KXAPI KXGetFormListNum(void);
@@ -185,6 +285,23 @@ KXFORM_STATIC_ASSERT(offsetof(OverlaySettings, outputPaper) == 40, "outputPaper 
 KXFORM_STATIC_ASSERT(offsetof(OverlaySettings, resolution) == 64, "resolution at 64");
 KXFORM_STATIC_ASSERT(offsetof(OverlaySettings, printMode) == 74, "printMode at 74");
 KXFORM_STATIC_ASSERT(sizeof(OverlaySettings) == 80, "OverlaySettings is 80 bytes on x64");
+KXFORM_STATIC_ASSERT(sizeof(CapabilityList) == 16, "CapabilityList is 16 bytes on x64");
+KXFORM_STATIC_ASSERT(offsetof(SearchContext, capabilityCount) == 32, "capabilityCount at 32");
+KXFORM_STATIC_ASSERT(offsetof(SearchContext, capabilities) == 40, "capabilities at 40");
+KXFORM_STATIC_ASSERT(offsetof(SearchContext, formNumber) == 48, "formNumber at 48");
+KXFORM_STATIC_ASSERT(offsetof(SearchContext, overlayPath) == 64, "overlayPath at 64");
+KXFORM_STATIC_ASSERT(offsetof(SearchContext, detail) == 72, "detail at 72");
+KXFORM_STATIC_ASSERT(offsetof(SearchContext, formSettings) == 80, "formSettings at 80");
+KXFORM_STATIC_ASSERT(sizeof(SearchContext) == 160, "SearchContext is 160 bytes on x64");
+KXFORM_STATIC_ASSERT(offsetof(SourceSearchContext, formNumber) == 24, "formNumber at 24");
+KXFORM_STATIC_ASSERT(offsetof(SourceSearchContext, paperSource) == 48, "paperSource at 48");
+KXFORM_STATIC_ASSERT(sizeof(SourceSearchContext) == 56, "SourceSearchContext is 56 bytes");
+KXFORM_STATIC_ASSERT(sizeof(PrinterSpecHeader) == 20, "the specification header is ten words");
+KXFORM_STATIC_ASSERT(sizeof(PrinterSpecBlock) == 88, "the specification block has 11 pointers");
+KXFORM_STATIC_ASSERT(offsetof(PrinterSpecBlock, text9) == 72, "text 9 is pointer 9");
+KXFORM_STATIC_ASSERT(sizeof(PaperEntry) == 78, "PaperEntry is 78 bytes");
+KXFORM_STATIC_ASSERT(offsetof(PaperEntry, name) == 12, "PaperEntry.name at 12");
+KXFORM_STATIC_ASSERT(sizeof(RegisterHDDRecord) == 24, "RegisterHDDRecord is 24 bytes on x64");
 #endif
 
 #endif /* KXFORM_H */

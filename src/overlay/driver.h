@@ -1,0 +1,117 @@
+// The driver module's callbacks, and what the library builds from their answers: the
+// capability lists, the printer specification block and the paper list.
+//
+// The driver names its module file; for each operation the module is loaded, the callback is
+// looked up by name and called, and the module is released again before the operation
+// returns. Lists handed to the caller are global memory blocks (unlocked handles) that the
+// caller frees with FreeGlobalBlock.
+#pragma once
+#include <cstddef>
+#include <cstdint>
+
+#include "kxform.h"
+
+namespace kx {
+
+// ---- platform edge (driver_win.cpp; driver_posix.cpp stands in on the host) --------------
+struct DriverLibrary;
+DriverLibrary *LoadDriverLibrary(const char *path);  // null when it cannot be loaded
+void *DriverProc(DriverLibrary *library, const char *name);  // null when not exported
+void FreeDriverLibrary(DriverLibrary *library);
+
+// Global memory blocks: zero-filled, movable; handles are locked for access.
+void *AllocGlobalBlock(size_t size);
+void *LockGlobalBlock(void *handle);
+void UnlockGlobalBlock(void *handle);
+void *ShrinkGlobalBlock(void *handle, size_t size);  // the new handle, or null (old one kept)
+size_t GlobalBlockSize(void *handle);
+void FreeGlobalBlock(void *handle);
+
+// The host stand-in's modules: a test registers callbacks under a module name.
+struct HostDriver {
+    KXFormDrvSupportCapabilitiesProc capabilities;
+    KXFormPrinterSpecProc printerSpec;
+    KXFormHelpFileProc helpFile;
+    KXFormRegisterHDDProc registerHdd;
+    KXFormRegisterHDDExProc registerHddEx;
+};
+void RegisterHostDriver(const char *name, const HostDriver *driver);  // null driver removes
+
+// One owner per loaded module and per global block.
+class DriverLibraryOwner {
+public:
+    explicit DriverLibraryOwner(DriverLibrary *l) : l_(l) {}
+    DriverLibraryOwner(const DriverLibraryOwner &) = delete;
+    DriverLibraryOwner &operator=(const DriverLibraryOwner &) = delete;
+    ~DriverLibraryOwner() {
+        if (l_) FreeDriverLibrary(l_);
+    }
+    DriverLibrary *get() const { return l_; }
+    explicit operator bool() const { return l_ != nullptr; }
+
+private:
+    DriverLibrary *l_;
+};
+
+class GlobalBlockOwner {
+public:
+    GlobalBlockOwner() = default;
+    explicit GlobalBlockOwner(void *h) : h_(h) {}
+    GlobalBlockOwner(const GlobalBlockOwner &) = delete;
+    GlobalBlockOwner &operator=(const GlobalBlockOwner &) = delete;
+    ~GlobalBlockOwner() { reset(); }
+    void *get() const { return h_; }
+    void *release() {
+        void *h = h_;
+        h_ = nullptr;
+        return h;
+    }
+    void reset(void *h = nullptr) {
+        if (h_) FreeGlobalBlock(h_);
+        h_ = h;
+    }
+    explicit operator bool() const { return h_ != nullptr; }
+
+private:
+    void *h_ = nullptr;
+};
+
+// ---- the operations ----------------------------------------------------------------------
+
+// List A (the specification ids the driver supports) followed by list B (the CapabilityList),
+// in one unlocked global block that the caller frees; their counts in *countA and *countB.
+// Null on any failure: no module, no callback, a zero answer, counts that cannot be right,
+// no memory.
+void *GetDriverCapabilities(const char *printerName, const char *driverModule,
+                            uint16_t *countA, uint16_t *countB);
+
+// Where each part of a specification block lies, as offsets from the block's start.
+struct PrinterSpecLayout {
+    size_t size;
+    size_t list0, value2, list3, value4, value5, list7, list8, text9, list10;
+    size_t paper1, names1, paper2, names2;
+};
+// The layout for a header; false when a count is negative.
+bool LayoutPrinterSpec(const PrinterSpecHeader &header, PrinterSpecLayout *layout);
+// Sets the eleven pointers and the paper records' name pointers of a zero-filled block.
+void PreparePrinterSpecBlock(unsigned char *block, const PrinterSpecHeader &header,
+                             const PrinterSpecLayout &layout);
+
+// Asks the driver for a printer specification: mode 0 fills *header, the block is laid out and
+// allocated, mode 1 fills it. The unlocked block handle (caller frees), or null.
+void *GetDriverPrinterSpec(const char *printerName, const char *driverModule, uint16_t specId,
+                           PrinterSpecHeader *header);
+
+constexpr uint16_t kMaxPaperEntries = 100;
+
+// The paper list for a specification id: one PaperEntry per paper of the selected list (1 =
+// paper list 1, other values paper list 2) of each specification of list A that carries the
+// id, or the single A4 entry when the driver offers none. The unlocked handle (caller frees)
+// and the count in *count; null with 401 on any failure.
+void *BuildPaperList(const char *printerName, const char *driverModule, uint16_t listSelector,
+                     uint16_t *count, uint16_t specId);
+
+// The driver's help file name into a 261-byte text; 1 when the callback was called.
+int GetDriverHelpFile(const char *printerName, const char *driverModule, char *out261);
+
+}  // namespace kx

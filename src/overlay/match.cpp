@@ -1,0 +1,125 @@
+#include "overlay/match.h"
+
+#include "frame/module.h"
+
+namespace kx {
+
+namespace {
+
+// Paper sizes agree exactly, or within 0.2 mm each way for a user-defined size (id 256).
+bool PaperFits(const PaperSpec &wanted, const EntryPaper &recorded) {
+    int dw = int{wanted.width} - int{recorded.width};
+    int dl = int{wanted.length} - int{recorded.length};
+    if (wanted.paperId == 256) return dw >= -2 && dw <= 2 && dl >= -2 && dl <= 2;
+    return dw == 0 && dl == 0;
+}
+
+constexpr uint16_t kColourValue = 0x4000;
+
+}  // namespace
+
+MatchRule FirstFailingRule(const OverlayEntry &e, const OverlaySettings &s,
+                           uint16_t capabilityCount, const uint16_t *capabilities) {
+    if (s.orientation != e.orientation) return MatchRule::Orientation;
+    if (!PaperFits(s.paper, e.paper)) return MatchRule::PaperSize;
+    if (!PaperFits(s.outputPaper, e.outputPaper)) return MatchRule::OutputPaper;
+    if (s.colour != e.colour) return MatchRule::Colour;
+    if (s.printLayout != e.printLayout) return MatchRule::PrintLayout;
+    if (s.zoomRate != e.zoomRate) return MatchRule::ZoomRate;
+    if ((s.printMode & 0x0F) != (e.printMode & 0x0F)) return MatchRule::PrintMode;
+
+    if (!capabilities) capabilityCount = 0;
+    bool colour = s.colour == 1;
+    int16_t needed = static_cast<int16_t>(colour ? (e.requiredLevel | kColourValue) : e.requiredLevel);
+    bool capable = false;
+    bool anyMono = false;
+    int16_t largestMono = 0;
+    for (uint16_t i = 0; i < capabilityCount; ++i) {
+        uint16_t v = capabilities[i];
+        bool isColour = (v & kColourValue) != 0;
+        if (!isColour) {
+            if (!anyMono || static_cast<int16_t>(v) > largestMono) largestMono = static_cast<int16_t>(v);
+            anyMono = true;
+        }
+        if (isColour == colour && static_cast<int16_t>(v) >= needed) capable = true;
+    }
+    if (!capable) return MatchRule::Capability;
+    if ((e.printMode & 0xF0) == 0x20 && !(anyMono && largestMono > 1)) return MatchRule::EnhancedMode;
+    return MatchRule::Fits;
+}
+
+const char *MatchRuleName(MatchRule rule) {
+    switch (rule) {
+        case MatchRule::Fits: return "fits";
+        case MatchRule::Orientation: return "orientation differs";
+        case MatchRule::PaperSize: return "paper size differs";
+        case MatchRule::OutputPaper: return "output paper differs";
+        case MatchRule::Colour: return "colour differs";
+        case MatchRule::PrintLayout: return "print layout differs";
+        case MatchRule::ZoomRate: return "zoom rate differs";
+        case MatchRule::PrintMode: return "print mode differs";
+        case MatchRule::Capability: return "no capability value reaches the required level";
+        case MatchRule::EnhancedMode: return "Enh.MG needs a monochrome capability above 1";
+    }
+    return "?";
+}
+
+int MatchOverlaySettings(const OverlayEntry &entry, const OverlaySettings &settings,
+                         uint16_t capabilityCount, const uint16_t *capabilities) {
+    MatchRule rule = FirstFailingRule(entry, settings, capabilityCount, capabilities);
+    switch (rule) {
+        case MatchRule::Fits: return 1;
+        case MatchRule::Orientation: PendingMessageId = 1; break;
+        case MatchRule::PaperSize: PendingMessageId = 2; break;
+        case MatchRule::OutputPaper: PendingMessageId = 3; break;
+        default: break;
+    }
+    return 0;
+}
+
+namespace {
+void CopyPaper(const EntryPaper &from, PaperSpec *to) {
+    to->width = from.width;
+    to->length = from.length;
+    to->dimension3 = from.dimension3;
+    to->dimension4 = from.dimension4;
+    to->paperId = from.paperId;
+    to->name = nullptr;
+}
+}  // namespace
+
+void CopyOverlaySettings(const OverlayEntry &e, OverlaySettings *s) {
+    s->orientation = e.orientation;
+    CopyPaper(e.paper, &s->paper);
+    s->printLayout = e.printLayout;
+    s->zoomRate = e.zoomRate;
+    CopyPaper(e.outputPaper, &s->outputPaper);
+    s->resolution = e.resolution;
+    s->filledMark = 1;
+    s->colour = e.colour;
+    s->requiredLevel = e.requiredLevel;
+    s->specId = e.specId;
+    s->printMode = e.printMode;
+}
+
+bool OverlayChooser::Offer(uint32_t index, const OverlayEntry &e) {
+    if (first_ < 0) first_ = index;
+    bool sameGraphic = (e.printMode & 0xF0u) == graphic_;
+    bool sameResolution = e.resolution == resolution_;
+    if (sameGraphic && sameResolution) {
+        if (exact_ < 0) exact_ = index;
+        return true;
+    }
+    if (sameGraphic) lastGraphic_ = index;
+    if (sameResolution) lastResolution_ = index;
+    return false;
+}
+
+uint32_t OverlayChooser::Choice() const {
+    if (exact_ >= 0) return static_cast<uint32_t>(exact_);
+    if (lastGraphic_ >= 0) return static_cast<uint32_t>(lastGraphic_);
+    if (lastResolution_ >= 0) return static_cast<uint32_t>(lastResolution_);
+    return static_cast<uint32_t>(first_);
+}
+
+}  // namespace kx
