@@ -47,8 +47,15 @@ foreach(dir ${KX_TEST_DIRS})
     target_link_options(${name}_wintest PRIVATE ${KX_WIN_LINK_FLAGS})
     add_dependencies(${name}_wintest KXFORM64)
     add_test(NAME ${name}_wintest COMMAND ${name}_wintest)
-    set_tests_properties(${name}_wintest PROPERTIES TIMEOUT 900
-        ENVIRONMENT "KX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    # Folders holding a file named "xvfb" run with the real display driver on an Xvfb server
+    # of their own, and leave pictures of their message boxes and dialogs in screenshots/.
+    set(env "KX_BIN_DIR=${CMAKE_BINARY_DIR}/bin")
+    if(EXISTS ${dir}/xvfb)
+      set(shots "Z:${CMAKE_BINARY_DIR}/screenshots/${name}")
+      list(APPEND env "KX_WINE_X11=1" "KX_SCREENSHOT_DIR=${shots}")
+      file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
+    endif()
+    set_tests_properties(${name}_wintest PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
   endif()
 endforeach()
 

@@ -28,6 +28,9 @@ F Export(const char *name) {
     return reinterpret_cast<F>(reinterpret_cast<void *>(::GetProcAddress(Library(), name)));
 }
 
+// Saves a picture of a window as a 24-bit BMP file.
+bool SaveWindowBitmap(HWND hwnd, const std::string &path);
+
 // Runs action on this thread while a watcher thread waits for a message box captioned
 // caption, reads its text and icon, and closes it with OK (or with the given button id).
 struct MessageBoxSeen {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
@@ -123,6 +124,40 @@ BOOL CALLBACK ReadChild(HWND hwnd, LPARAM lp) {
 }
 }  // namespace
 
+bool SaveWindowBitmap(HWND hwnd, const std::string &path) {
+    RECT r;
+    if (!GetWindowRect(hwnd, &r)) return false;
+    int w = r.right - r.left, h = r.bottom - r.top;
+    if (w <= 0 || h <= 0) return false;
+    HDC screen = GetDC(nullptr);
+    HDC mem = CreateCompatibleDC(screen);
+    HBITMAP bmp = CreateCompatibleBitmap(screen, w, h);
+    HGDIOBJ old = SelectObject(mem, bmp);
+    BitBlt(mem, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(mem, old);
+    BITMAPINFOHEADER bi = {};
+    bi.biSize = sizeof bi;
+    bi.biWidth = w;
+    bi.biHeight = h;
+    bi.biPlanes = 1;
+    bi.biBitCount = 24;
+    bi.biCompression = BI_RGB;
+    std::vector<unsigned char> pixels(static_cast<size_t>((w * 3 + 3) & ~3) * h);
+    GetDIBits(mem, bmp, 0, h, pixels.data(), reinterpret_cast<BITMAPINFO *>(&bi), DIB_RGB_COLORS);
+    DeleteObject(bmp);
+    DeleteDC(mem);
+    ReleaseDC(nullptr, screen);
+    BITMAPFILEHEADER bf = {};
+    bf.bfType = 0x4D42;
+    bf.bfOffBits = sizeof bf + sizeof bi;
+    bf.bfSize = bf.bfOffBits + static_cast<DWORD>(pixels.size());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char *>(&bf), sizeof bf);
+    out.write(reinterpret_cast<const char *>(&bi), sizeof bi);
+    out.write(reinterpret_cast<const char *>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+    return static_cast<bool>(out);
+}
+
 MessageBoxSeen WatchMessageBoxImpl(const char *caption, void (*run)(void *), void *context,
                                    int answer) {
     MessageBoxSeen seen;
@@ -140,6 +175,14 @@ MessageBoxSeen WatchMessageBoxImpl(const char *caption, void (*run)(void *), voi
                 seen.text = c.text;
                 seen.stopIcon = c.stopIcon;
                 seen.buttons = c.buttons;
+                // Where a person would look: a picture of the box, when asked for.
+                static int shot = 0;
+                const char *dir = std::getenv("KX_SCREENSHOT_DIR");
+                if (dir && *dir) {
+                    Sleep(200);  // let the box finish painting
+                    CreateDirectoryA(dir, nullptr);
+                    SaveWindowBitmap(s.found, std::string(dir) + "\\msgbox-" + std::to_string(++shot) + ".bmp");
+                }
                 PostMessageA(s.found, WM_COMMAND, MAKEWPARAM(answer, BN_CLICKED), 0);
                 return;
             }
