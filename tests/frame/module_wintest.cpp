@@ -189,3 +189,26 @@ TEST(FileHelpers, FreeSpaceOfTheDriveOfAPath) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Module, CarriesAVersionResource) {
+    char path[MAX_PATH];
+    GetModuleFileNameA(kxtest::Library(), path, MAX_PATH);
+    DWORD ignored = 0;
+    DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+    ASSERT_GT(size, 0u);
+    std::vector<char> info(size);
+    ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, info.data()));
+    VS_FIXEDFILEINFO *fixed = nullptr;
+    UINT len = 0;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void **>(&fixed), &len));
+    EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+    EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+    char *name = nullptr;
+    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904b0\\OriginalFilename",
+                               reinterpret_cast<void **>(&name), &len));
+    EXPECT_STREQ(name, "KXFORM64.DLL");
+}
+
+}  // namespace
