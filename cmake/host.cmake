@@ -2,6 +2,10 @@
 set(KX_SANITIZE -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
 add_compile_options(-Wall -Wextra -Wno-unused-parameter -Wno-missing-field-initializers ${KX_SANITIZE} -g)
 add_link_options(${KX_SANITIZE})
+# Fuzzing: coverage feedback from the library code too, not only from the targets.
+if(KX_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link)
+endif()
 
 add_library(kxcore_host STATIC ${KX_PURE_SOURCES} ${KX_POSIX_SOURCES})
 target_include_directories(kxcore_host PUBLIC ${KX_INCLUDE_DIRS})

@@ -1,0 +1,187 @@
+// FMI records and the job-language form list reply.
+#include "printercomm/fmi.h"
+
+#include <cstring>
+
+#include "frame/bytes.h"
+#include "printercomm/log.h"
+
+namespace kx {
+
+uint32_t StoredFormRecordSize(uint32_t kind) {
+    switch (kind) {
+    case kStoredFormRecords: return sizeof(StoredFormRecord);
+    case kStoredFormNames: return sizeof(StoredFormName);
+    case kStoredFormSlots: return sizeof(FMISlot);
+    default: return 0;
+    }
+}
+
+int IsFMIRecord(const unsigned char *bytes, uint32_t length) {
+    if (!bytes || length < 7 || length > kFMIAreaSize) return 0;
+    return std::memcmp(bytes, "FMI001", 6) == 0 ? 1 : 0;
+}
+
+namespace {
+void ReadPaper(const unsigned char *p, FMIPaper *out) {
+    out->width = GetU16(p);
+    out->length = GetU16(p + 2);
+    out->dimension3 = GetU16(p + 4);
+    out->dimension4 = GetU16(p + 6);
+    out->paperId = GetU16(p + 8);
+}
+void WritePaper(unsigned char *p, const FMIPaper &in) {
+    PutU16(p, in.width);
+    PutU16(p + 2, in.length);
+    PutU16(p + 4, in.dimension3);
+    PutU16(p + 6, in.dimension4);
+    PutU16(p + 8, in.paperId);
+}
+}  // namespace
+
+void ReadFMIRecord(const unsigned char *bytes, uint32_t length, FMIRecord *out) {
+    unsigned char r[kFMIRecordSize] = {};
+    if (length > kFMIRecordSize) length = kFMIRecordSize;
+    if (bytes && length) std::memcpy(r, bytes, length);
+    *out = FMIRecord{};
+    out->storageNumber = GetU32(r + 6);
+    CopyField(out->name, sizeof out->name, r + 10, 25);
+    out->constant0201 = GetU16(r + 35);
+    out->side = r[37];
+    out->requiredLevel = r[38];
+    out->specId = GetU16(r + 39);
+    ReadPaper(r + 41, &out->paper);
+    out->orientation = r[51];
+    out->resolution = GetU16(r + 52);
+    out->colour = r[54];
+    out->printMode = r[55];
+    out->printLayout = r[56];
+    ReadPaper(r + 57, &out->outputPaper);
+    out->zoomRate = GetU16(r + 67);
+    out->paperSource = GetU16(r + 69);
+}
+
+void WriteFMIRecord(const FMIRecord &in, unsigned char r[kFMIRecordSize]) {
+    std::memset(r, 0, kFMIRecordSize);
+    std::memcpy(r, "FMI001", 6);
+    PutU32(r + 6, in.storageNumber);
+    size_t n = strnlen(in.name, 24);
+    std::memcpy(r + 10, in.name, n);
+    PutU16(r + 35, 0x0201);
+    r[37] = in.side;
+    r[38] = in.requiredLevel;
+    PutU16(r + 39, in.specId);
+    WritePaper(r + 41, in.paper);
+    r[51] = in.orientation;
+    PutU16(r + 52, in.resolution);
+    r[54] = in.colour;
+    r[55] = in.printMode;
+    r[56] = in.printLayout;
+    WritePaper(r + 57, in.outputPaper);
+    PutU16(r + 67, in.zoomRate);
+    PutU16(r + 69, in.paperSource);
+}
+
+const unsigned char *LKJLCheck(const unsigned char *reply, uint32_t replyLength,
+                               uint32_t *dataLength) {
+    static const char kHeader[] = "@KJL SDC FORMLIST";
+    const uint32_t headerLength = sizeof kHeader - 1;
+    if (!reply || replyLength < headerLength || std::memcmp(reply, kHeader, headerLength) != 0) {
+        LogFormInfoLine("%s LKJLCheck Error(1): %u\r\n", kFormInfoLogPrefix, replyLength);
+        return nullptr;
+    }
+    uint32_t at = headerLength;
+    while (at < replyLength && (reply[at] == ' ' || reply[at] == '=')) ++at;
+    if (at >= replyLength) {
+        LogFormInfoLine("%s LKJLCheck Error(2): %u\r\n", kFormInfoLogPrefix, replyLength);
+        return nullptr;
+    }
+    // The length line: its decimal digits form the length; other characters are ignored.
+    // A length beyond any reply saturates, and then cannot match the reply's length.
+    uint64_t n = 0;
+    while (at < replyLength && reply[at] != '\r' && reply[at] != '\n') {
+        if (reply[at] >= '0' && reply[at] <= '9') {
+            n = n * 10 + (reply[at] - '0');
+            if (n > 0xFFFFFFFFull) n = 0x100000000ull;
+        }
+        ++at;
+    }
+    if (at >= replyLength) {
+        LogFormInfoLine("%s LKJLCheck Error(3): %u\r\n", kFormInfoLogPrefix, replyLength);
+        return nullptr;
+    }
+    while (at < replyLength && (reply[at] == '\r' || reply[at] == '\n')) ++at;
+    uint64_t end = at + n;
+    if (end != replyLength) {
+        LogFormInfoLine("%s LKJLCheck Error(4): %u, %u\r\n", kFormInfoLogPrefix, replyLength,
+                        static_cast<uint32_t>(end));
+        return nullptr;
+    }
+    *dataLength = static_cast<uint32_t>(n);
+    return reply + at;
+}
+
+uint32_t WalkKJLData(const unsigned char *data, uint32_t dataLength, uint32_t kind,
+                     void *records, uint32_t maxRows) {
+    if (dataLength == 0) return 0;
+    const unsigned char *p = data + 1;  // the leading byte is not interpreted
+    uint32_t remaining = dataLength - 1;
+    uint32_t row = 0;
+    while (remaining > 0) {
+        if (records && row >= maxRows) break;
+        uint32_t nameLength = *p++;
+        --remaining;
+        if (remaining == 0) break;
+        const unsigned char *name = p;
+        if (nameLength > 0) {
+            if (nameLength > remaining) break;
+            p += nameLength;
+            remaining -= nameLength;
+        }
+        if (remaining == 0) break;
+        uint32_t fmiLength = *p++;
+        --remaining;
+        if (remaining == 0) break;
+        const unsigned char *fmi = p;
+        if (fmiLength > 0) {
+            if (fmiLength > remaining) break;
+            p += fmiLength;
+            remaining -= fmiLength;
+        }
+        if (records) {
+            uint32_t keep = nameLength > 24 ? 24 : nameLength;
+            if (kind == kStoredFormRecords) {
+                StoredFormRecord &r = static_cast<StoredFormRecord *>(records)[row];
+                if (nameLength > 0) {
+                    std::memcpy(r.name, name, keep);
+                    r.name[keep] = 0;
+                }
+                if (fmiLength > 0) {
+                    std::memcpy(r.fmi, fmi, fmiLength);
+                    r.fmiLength = fmiLength;
+                }
+            } else if (kind == kStoredFormNames) {
+                StoredFormName &r = static_cast<StoredFormName *>(records)[row];
+                if (nameLength > 0) {
+                    std::memcpy(r.name, name, keep);
+                    r.name[keep] = 0;
+                }
+            } else if (kind == kStoredFormSlots) {
+                FMISlot &r = static_cast<FMISlot *>(records)[row];
+                if (fmiLength > 0) {
+                    std::memcpy(r.fmi, fmi, fmiLength);
+                    r.fmiLength = fmiLength;
+                }
+            }
+        }
+        // The separator byte.
+        if (remaining > 0) {
+            ++p;
+            --remaining;
+        }
+        ++row;
+    }
+    return row;
+}
+
+}  // namespace kx
