@@ -135,10 +135,13 @@ int AddFormRecord(int32_t number, const char *name, const char *description,
         if (!file) return fail();
         created = true;
     }
+    bool listExisted = FileExists(w->groupPath) != 0;
     auto undo = [&](int index) {
         file.reset();
         if (created) ForceDeleteFile(w->formPath);
-        if (index >= 0) {
+        if (index >= 0 && !listExisted) {
+            ForceDeleteFile(w->groupPath);
+        } else if (index >= 0) {
             // The entry made for the record goes again: entries are not shared.
             FileOwner list(OpenFile(w->groupPath, FileMode::Update));
             GroupNameListHeader gh;
@@ -148,8 +151,15 @@ int AddFormRecord(int32_t number, const char *name, const char *description,
         }
         return fail();
     };
+    // The list is marked as being edited before the group name list changes, so that no
+    // failure on the way leaves two lists that are each whole but do not fit together.
+    uint32_t end = static_cast<uint32_t>(FormListSize(h));
+    if (!created && !BeginEdit(file.get(), end)) return undo(-1);
     int index = AppendGroupNameEntry(w->groupPath, groupPath ? groupPath : "");
-    if (index < 0) return undo(-1);
+    if (index < 0) {
+        if (!created) TruncateAt(file.get(), end);
+        return undo(-1);
+    }
     FormRecord r{};
     r.number = number;
     std::strncpy(r.name, name, kFormNameSize - 1);
@@ -157,8 +167,6 @@ int AddFormRecord(int32_t number, const char *name, const char *description,
     r.side = side;
     r.groupIndex = static_cast<uint32_t>(index);
     EncodeFormRecord(r, w->record);
-    uint32_t end = static_cast<uint32_t>(FormListSize(h));
-    if (!created && !BeginEdit(file.get(), end)) return undo(index);
     uint32_t at = end;
     if (number >= 0) {
         at = DeviceSectionOffset(h);
@@ -191,18 +199,26 @@ int UpdateFormRecord(int32_t number, const char *name, const char *description,
     FileOwner file(OpenFile(w->formPath, FileMode::Update));
     FormNameListHeader h;
     if (!file || !ValidateFormNameList(file.get(), &h)) return 0;
-    if (number < 0) {
-        h.deviceCursor = static_cast<uint16_t>(-static_cast<int64_t>(number));
-        EncodeFormListHeader(h, w->header);
-        if (!WriteAt(file.get(), 0, w->header, kFormListHeaderSize)) return 0;
-    }
+    if (number < 0) h.deviceCursor = static_cast<uint16_t>(-static_cast<int64_t>(number));
+    EncodeFormListHeader(h, w->header);
     uint32_t recordIndex = 0;
     int found = LocateFormRecord(file.get(), h, number, w->run, &recordIndex, w->record);
     if (found < 0) return 0;
-    if (found == 0) return 1;
+    if (found == 0) {
+        // The device cursor moves also when no record has the number.
+        if (number < 0 && !WriteAt(file.get(), 0, w->header, kFormListHeaderSize)) return 0;
+        return 1;
+    }
     FormRecord r;
     DecodeFormRecord(w->record, &r);
-    if (groupPath && !SetGroupNameEntry(w->groupPath, r.groupIndex, groupPath)) return 0;
+    uint32_t end = static_cast<uint32_t>(FormListSize(h));
+    bool editing = groupPath || number < 0;
+    if (editing && !BeginEdit(file.get(), end)) return 0;
+    // The group name entry first: when it cannot be changed, the record stays as it was.
+    if (groupPath && !SetGroupNameEntry(w->groupPath, r.groupIndex, groupPath)) {
+        TruncateAt(file.get(), end);
+        return 0;
+    }
     if (name) std::strncpy(r.name, name, kFormNameSize - 1);
     if (name) r.name[kFormNameSize - 1] = 0;
     if (description) {
@@ -214,8 +230,11 @@ int UpdateFormRecord(int32_t number, const char *name, const char *description,
     if (side == 1 || side == 2) r.side = side;
     unsigned char out[kFormRecordSize];
     EncodeFormRecord(r, out);
-    if (!WriteAt(file.get(), kFormListHeaderSize + recordIndex * kFormRecordSize, out,
-                 kFormRecordSize))
+    uint32_t at = kFormListHeaderSize + recordIndex * kFormRecordSize;
+    if (!editing) return WriteAt(file.get(), at, out, kFormRecordSize) ? 1 : 0;
+    // Record, cursor and group name entry change together: one edit of the list.
+    if (!WriteAt(file.get(), at, out, kFormRecordSize) ||
+        !CommitEdit(file.get(), w->header, kFormListHeaderSize, end))
         return 0;
     return 1;
 }

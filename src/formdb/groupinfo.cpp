@@ -105,6 +105,13 @@ int ReadGroupText(File *file, const GroupInfoHeader &h, int32_t slot, char *out2
     return ReadPoolText(file, GroupInfoPool(h), static_cast<uint32_t>(slot), out261, kPathSize);
 }
 
+int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, char *out261) {
+    out261[0] = 0;
+    if (slot < 0) return 0;
+    return ReadPoolTextChecked(file, GroupInfoPool(h), static_cast<uint32_t>(slot), out261,
+                               kPathSize);
+}
+
 bool GroupFilePath(const char *groupPath, const char *name, char *out261) {
     if (std::strchr(name, '\\')) return CopyText(out261, kPathSize, name);
     char directory[kPathSize];
@@ -315,9 +322,9 @@ int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPa
             if (outIndex) *outIndex = index + i;
             if (outPath261) {
                 int32_t f = GetI32(e + 34);
-                if (ReadGroupText(file.get(), h, f, w->text) &&
-                    !GroupFilePath(path, w->text, outPath261))
-                    outPath261[0] = 0;
+                int got = ReadGroupTextChecked(file.get(), h, f, w->text);
+                if (got < 0) return 0;
+                if (got && !GroupFilePath(path, w->text, outPath261)) outPath261[0] = 0;
             }
             return 1;
         }

@@ -59,6 +59,8 @@ bool ReadOverlayEntryBytes(File *file, const GroupInfoHeader &h, uint32_t index,
                            unsigned char *entry38);
 // The name text of a slot (-1 or out of range: 0, empty).
 int ReadGroupText(File *file, const GroupInfoHeader &h, int32_t slot, char *out261);
+// The same, telling a missing text (0, empty) from a failed read (-1).
+int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, char *out261);
 // Removes entry i, its file name text and its slot inside an edit (no commit). 1/0.
 int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned char *piece);
 // The path of a file name of a group: the name when it holds a backslash, else the group

@@ -57,12 +57,14 @@ bool WalkEntries(File *f, const GroupInfoHeader &h, unsigned char *piece, Visit 
     return true;
 }
 
-// The library-made file that an entry names in the group's directory, when it has one.
-bool OwnFileOf(File *f, const GroupInfoHeader &h, const unsigned char *entry,
-               const char *groupPath, char *text261, char *out261) {
-    if (!ReadGroupText(f, h, GetI32(entry + 34), text261)) return false;
-    if (!BeginsWithUnderscore(text261) || std::strchr(text261, '\\')) return false;
-    return GroupFilePath(groupPath, text261, out261);
+// The library-made file that an entry names in the group's directory: 1 with its path, 0 when
+// it names none, -1 when its name cannot be read.
+int OwnFileOf(File *f, const GroupInfoHeader &h, const unsigned char *entry,
+              const char *groupPath, char *text261, char *out261) {
+    int got = ReadGroupTextChecked(f, h, GetI32(entry + 34), text261);
+    if (got <= 0) return got;
+    if (!BeginsWithUnderscore(text261) || std::strchr(text261, '\\')) return 0;
+    return GroupFilePath(groupPath, text261, out261) ? 1 : 0;
 }
 
 }  // namespace
@@ -80,17 +82,22 @@ int DeleteGroupInfoFile(const char *path) {
         FileOwner f(OpenFile(path, FileMode::Update));
         GroupInfoHeader h;
         if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
-        if (ReadGroupText(f.get(), h, h.editorFile, w->text) && BeginsWithUnderscore(w->text) &&
-            GroupFilePath(path, w->text, w->path)) {
+        // From here the group's files go one by one: the file is marked as being edited
+        // first, so that if it cannot be deleted in the end every reader takes it for damaged
+        // rather than for a group whose files are still there.
+        if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return 0;
+        int editor = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
+        if (editor < 0) return 0;
+        if (editor && BeginsWithUnderscore(w->text) && GroupFilePath(path, w->text, w->path))
             ForceDeleteFile(w->path);
-            if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h))) ||
-                !SetGroupInfoText(f.get(), &h, GroupText::Editor, "") ||
-                !CommitGroupInfo(f.get(), h))
-                return 0;
-        }
         bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
-            if (OwnFileOf(f.get(), h, e, path, w->text, w->path) && HasOverlayHeader(w->path))
-                ForceDeleteFile(w->path);
+            int own = OwnFileOf(f.get(), h, e, path, w->text, w->path);
+            if (own < 0) return false;
+            if (own) {
+                int probe = ProbeOverlayHeader(w->path);
+                if (probe < 0) return false;
+                if (probe) ForceDeleteFile(w->path);
+            }
             return true;
         });
         if (!ok) return 0;
@@ -111,8 +118,20 @@ int RemoveGroupNameEntry(const char *listPath, uint32_t index) {
     if (!f || !ValidateGroupNameList(f.get(), &h)) return 0;
     if (!ReadGroupNameEntry(f.get(), h, index, w->text)) return 0;
     if (!EntryFullPath(listPath, w->text, w->path)) return 0;
-    if (!DeleteGroupInfoFile(w->path)) return 0;
-    return RemoveGroupNameText(f.get(), &h, index);
+    // The list is marked as being edited before the form's files go: if the entry cannot be
+    // removed afterwards, readers find a damaged list rather than an entry whose files are gone.
+    TextPool pool = GroupListPool(h);
+    uint32_t end = static_cast<uint32_t>(TextPoolEnd(pool));
+    if (!BeginEdit(f.get(), end)) return 0;
+    if (!DeleteGroupInfoFile(w->path)) {
+        TruncateAt(f.get(), end);
+        return 0;
+    }
+    if (!RemovePoolText(f.get(), &pool, index, w->piece)) return 0;
+    GroupNameListHeader n{pool.count, pool.areaSize};
+    unsigned char raw[kGroupListHeaderSize];
+    EncodeGroupListHeader(n, raw);
+    return CommitEdit(f.get(), raw, kGroupListHeaderSize, TextPoolEnd(pool)) ? 1 : 0;
 }
 
 int DeleteFormRecord(int32_t number) {
@@ -132,10 +151,16 @@ int DeleteFormRecord(int32_t number) {
     uint32_t recordIndex = 0;
     if (LocateFormRecord(f.get(), h, number, w->run, &recordIndex, w->record) != 1) return fail();
     uint32_t groupIndex = GetU32(w->record + 286);
-    if (!RemoveGroupNameEntry(w->listPath, groupIndex)) return fail();
     uint32_t end = static_cast<uint32_t>(FormListSize(h));
     uint32_t at = kFormListHeaderSize + recordIndex * kFormRecordSize;
+    // The list is marked as being edited before the group name entry goes, so that a failure
+    // after that leaves a list that every reader takes for damaged, never one that points at
+    // the wrong entries.
     if (!BeginEdit(f.get(), end)) return fail();
+    if (!RemoveGroupNameEntry(w->listPath, groupIndex)) {
+        TruncateAt(f.get(), end);
+        return fail();
+    }
     if (!MoveFileBytes(f.get(), at + kFormRecordSize, end - at - kFormRecordSize,
                        -int64_t{kFormRecordSize}, w->piece))
         return fail();
@@ -193,10 +218,14 @@ int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
             continue;
         }
         if (!ReadOverlayEntryBytes(f.get(), h, current, w->entry)) return fail();
-        if (ReadGroupText(f.get(), h, GetI32(w->entry + 34), w->text) && w->text[0] &&
-            !std::strchr(w->text, '\\') && GroupFilePath(w->groupPath, w->text, w->path) &&
-            HasOverlayHeader(w->path))
-            ForceDeleteFile(w->path);
+        int got = ReadGroupTextChecked(f.get(), h, GetI32(w->entry + 34), w->text);
+        if (got < 0) return fail();
+        if (got && w->text[0] && !std::strchr(w->text, '\\') &&
+            GroupFilePath(w->groupPath, w->text, w->path)) {
+            int probe = ProbeOverlayHeader(w->path);
+            if (probe < 0) return fail();
+            if (probe) ForceDeleteFile(w->path);
+        }
         if (!RemoveEntryInEdit(f.get(), &h, current, w->piece)) return fail();
     }
     if (!CommitGroupInfo(f.get(), h)) return fail();
@@ -229,14 +258,18 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
             return;
         MoveFileReplacing(w->path, w->target);
     };
-    if (ReadGroupText(f.get(), h, h.previewFile, w->text) && w->text[0]) move(w->text);
-    if (ReadGroupText(f.get(), h, h.editorFile, w->text) && !std::strchr(w->text, '\\') &&
-        BeginsWithUnderscore(w->text) && HasExtension(w->text, ".KZ3"))
+    int got = ReadGroupTextChecked(f.get(), h, h.previewFile, w->text);
+    if (got < 0) return 0;
+    if (got && w->text[0]) move(w->text);
+    got = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
+    if (got < 0) return 0;
+    if (got && !std::strchr(w->text, '\\') && BeginsWithUnderscore(w->text) &&
+        HasExtension(w->text, ".KZ3"))
         move(w->text);
     bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
-        if (ReadGroupText(f.get(), h, GetI32(e + 34), w->text) && BeginsWithUnderscore(w->text) &&
-            !std::strchr(w->text, '\\'))
-            move(w->text);
+        int own = ReadGroupTextChecked(f.get(), h, GetI32(e + 34), w->text);
+        if (own < 0) return false;
+        if (own && BeginsWithUnderscore(w->text) && !std::strchr(w->text, '\\')) move(w->text);
         return true;
     });
     f.reset();
@@ -260,8 +293,10 @@ uint32_t GetFormFilesSize(int32_t number) {
     uint32_t size = 0;
     if (GetSize(f.get(), &size)) total += size;
     bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
-        if (ReadGroupText(f.get(), h, GetI32(e + 34), w->text) && w->text[0] &&
-            !std::strchr(w->text, '\\') && GroupFilePath(w->groupPath, w->text, w->path)) {
+        int got = ReadGroupTextChecked(f.get(), h, GetI32(e + 34), w->text);
+        if (got < 0) return false;
+        if (got && w->text[0] && !std::strchr(w->text, '\\') &&
+            GroupFilePath(w->groupPath, w->text, w->path)) {
             FileOwner data(OpenFile(w->path, FileMode::Update));
             uint32_t s = 0;
             if (data && GetSize(data.get(), &s)) total += s;

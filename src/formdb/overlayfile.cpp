@@ -63,13 +63,17 @@ bool OverlayNameFor(const char *groupPath, uint32_t number, char *out261) {
     return WithExtension(groupPath, ext, out261);
 }
 
-int HasOverlayHeader(const char *path) {
+int ProbeOverlayHeader(const char *path) {
     if (!path || HasExtension(path, ".KZC")) return 0;
     FileOwner f(OpenFile(path, FileMode::Read));
+    if (!f) return 1;
     unsigned char first = 0;
-    if (!f || !ReadAt(f.get(), 0, &first, 1)) return 1;
-    return first == kPageDataLead ? 0 : 1;
+    uint32_t got = 0;
+    if (!Seek(f.get(), 0) || !ReadSome(f.get(), &first, 1, &got)) return -1;
+    return got == 1 && first == kPageDataLead ? 0 : 1;
 }
+
+int HasOverlayHeader(const char *path) { return ProbeOverlayHeader(path) == 0 ? 0 : 1; }
 
 void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38) {
     std::memset(entry38, 0, kSettingsImageSize);
@@ -195,26 +199,47 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
     if (!f) return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
     GroupInfoHeader h;
     if (!ValidateGroupInfo(f.get(), &h)) return -1;
-    uint32_t index = 0;
-    while (index < h.entryCount) {
+    // First a walk that changes nothing: the reusable file, the numbers in use, and whether
+    // entries with these settings point at files kept elsewhere.
+    uint32_t outside = 0;
+    bool reuse = false;
+    for (uint32_t index = 0; index < h.entryCount; ++index) {
         unsigned char entry[kOverlayEntrySize];
         if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
-        ReadGroupText(f.get(), h, GetI32(entry + 34), w->text);
+        if (ReadGroupTextChecked(f.get(), h, GetI32(entry + 34), w->text) < 0) return -1;
         if (MatchesSettings(*settings, entry)) {
-            if (!std::strchr(w->text, '\\')) {
-                if (!w->text[0] || !GroupFilePath(groupPath, w->text, out261)) return -1;
-                return 1;
+            if (std::strchr(w->text, '\\')) {
+                ++outside;
+                continue;
             }
-            // The same settings recorded into a file kept elsewhere: that entry goes, and the
-            // recording gets a file of the group's own.
-            if (!RemoveOverlayEntry(f.get(), groupPath, index)) return -1;
-            if (!ValidateGroupInfo(f.get(), &h)) return -1;
-            continue;
+            if (!w->text[0] || !GroupFilePath(groupPath, w->text, w->path)) return -1;
+            reuse = true;
+            break;
         }
         int n = NumberOfName(w->text);
         if (n >= 0 && static_cast<uint32_t>(n) >= min && static_cast<uint32_t>(n) <= max)
             w->used[n] = true;
-        ++index;
+    }
+    if (outside) {
+        // The same settings recorded into a file kept elsewhere: those entries go (one edit),
+        // and the recording gets a file of the group's own.
+        if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return -1;
+        uint32_t index = 0;
+        while (index < h.entryCount) {
+            unsigned char entry[kOverlayEntrySize];
+            if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
+            if (ReadGroupTextChecked(f.get(), h, GetI32(entry + 34), w->text) < 0) return -1;
+            if (MatchesSettings(*settings, entry) && std::strchr(w->text, '\\')) {
+                if (!RemoveEntryInEdit(f.get(), &h, index, w->piece)) return -1;
+            } else {
+                ++index;
+            }
+        }
+        if (!CommitGroupInfo(f.get(), h)) return -1;
+    }
+    if (reuse) {
+        std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+        return 1;
     }
     if (h.entryCount >= uint64_t{max} - min + 1) return -1;
     for (uint32_t n = min; n <= max && n <= 0xFF; ++n) {
@@ -244,7 +269,18 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     unsigned char entry[kOverlayEntrySize];
     if (!ReadOverlayEntryBytes(f.get(), h, index, entry)) return fail();
     int32_t slot = GetI32(entry + 34);
-    bool named = ReadGroupText(f.get(), h, slot, w->text) != 0;
+    int got = ReadGroupTextChecked(f.get(), h, slot, w->text);
+    if (got < 0) return fail();
+    bool named = got == 1;
+    // Whether the entry's old file is the library's own, to be deleted once the entry no
+    // longer names it; decided before anything changes.
+    bool dropOld = false;
+    if (named && w->text[0] == '_' && GroupFilePath(groupPath, w->text, w->path) &&
+        std::strcmp(FileNameOf(w->path), newName) != 0) {
+        int probe = ProbeOverlayHeader(w->path);
+        if (probe < 0) return fail();
+        dropOld = probe == 1;
+    }
     if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return fail();
     TextPool pool = GroupInfoPool(h);
     if (named) {
@@ -260,10 +296,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     h.areaSize = pool.areaSize;
     if (!CommitGroupInfo(f.get(), h)) return fail();
     f.reset();
-    // The file the library made for the entry goes once the entry no longer names it.
-    if (named && w->text[0] == '_' && GroupFilePath(groupPath, w->text, w->path) &&
-        std::strcmp(FileNameOf(w->path), newName) != 0 && HasOverlayHeader(w->path))
-        ForceDeleteFile(w->path);
+    if (dropOld) ForceDeleteFile(w->path);
     return 1;
 }
 

@@ -15,6 +15,9 @@ constexpr uint32_t kOverlayHeaderSize = 319;
 constexpr unsigned char kPageDataLead = 0x1D;
 
 int HasOverlayHeader(const char *path);
+// The same for the library's own deletions: 1 header (or no file to read), 0 none, -1 the file
+// opened but its first byte could not be read.
+int ProbeOverlayHeader(const char *path);
 void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38);
 int ReadOverlayDescription(const char *path, char *description257, uint16_t *paperSource);
 int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,

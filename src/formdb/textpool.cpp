@@ -42,19 +42,24 @@ bool ReadSlot(File *f, const TextPool &p, uint32_t index, uint32_t *offset) {
     return true;
 }
 
-// Offset and length of text i, checked against the text area.
-bool LocateText(File *f, const TextPool &p, uint32_t index, uint32_t *offset, uint32_t *length) {
-    if (index >= p.count || TextPoolEnd(p) > 0xFFFFFFFFull) return false;
+// Offset and length of text i, checked against the text area: 1 found, 0 missing (index or
+// bounds outside the pool), -1 a read failed.
+int FindText(File *f, const TextPool &p, uint32_t index, uint32_t *offset, uint32_t *length) {
+    if (index >= p.count || TextPoolEnd(p) > 0xFFFFFFFFull) return 0;
     uint32_t o = 0;
-    if (!ReadSlot(f, p, index, &o)) return false;
-    if (uint64_t{o} + 2 > p.areaSize) return false;
+    if (!ReadSlot(f, p, index, &o)) return -1;
+    if (uint64_t{o} + 2 > p.areaSize) return 0;
     unsigned char b[2];
-    if (!ReadAt(f, AreaStart(p) + o, b, 2)) return false;
+    if (!ReadAt(f, AreaStart(p) + o, b, 2)) return -1;
     uint32_t l = GetU16(b);
-    if (uint64_t{o} + 2 + l > p.areaSize) return false;
+    if (uint64_t{o} + 2 + l > p.areaSize) return 0;
     *offset = o;
     *length = l;
-    return true;
+    return 1;
+}
+
+bool LocateText(File *f, const TextPool &p, uint32_t index, uint32_t *offset, uint32_t *length) {
+    return FindText(f, p, index, offset, length) == 1;
 }
 
 bool TextFits(const char *text, uint32_t *length) {
@@ -74,19 +79,26 @@ bool WriteText(File *f, uint32_t at, const char *text, uint32_t length) {
 
 }  // namespace
 
-int ReadPoolText(File *f, const TextPool &pool, uint32_t index, char *out, uint32_t size,
-                 uint32_t *offset, uint32_t *length) {
+int ReadPoolTextChecked(File *f, const TextPool &pool, uint32_t index, char *out, uint32_t size,
+                        uint32_t *offset, uint32_t *length) {
     if (size) out[0] = 0;
     uint32_t o = 0, l = 0;
-    if (!LocateText(f, pool, index, &o, &l) || l > kMaxTextLength || l + 1 > size) return 0;
+    int found = FindText(f, pool, index, &o, &l);
+    if (found <= 0) return found;
+    if (l > kMaxTextLength || l + 1 > size) return 0;
     if (l && !ReadAt(f, AreaStart(pool) + o + 2, out, l)) {
         out[0] = 0;
-        return 0;
+        return -1;
     }
     out[l] = 0;
     if (offset) *offset = o;
     if (length) *length = l;
     return 1;
+}
+
+int ReadPoolText(File *f, const TextPool &pool, uint32_t index, char *out, uint32_t size,
+                 uint32_t *offset, uint32_t *length) {
+    return ReadPoolTextChecked(f, pool, index, out, size, offset, length) == 1 ? 1 : 0;
 }
 
 bool AdjustSlots(File *f, const TextPool &pool, uint32_t above, int64_t delta,

@@ -43,6 +43,9 @@ bool MoveFileBytes(File *f, uint32_t from, uint32_t length, int64_t delta, unsig
 // is longer than 260 characters or a read fails (out is then empty).
 int ReadPoolText(File *f, const TextPool &pool, uint32_t index, char *out, uint32_t size,
                  uint32_t *offset = nullptr, uint32_t *length = nullptr);
+// The same, telling a missing text (0) from a failed read (-1).
+int ReadPoolTextChecked(File *f, const TextPool &pool, uint32_t index, char *out, uint32_t size,
+                        uint32_t *offset = nullptr, uint32_t *length = nullptr);
 
 // The edits. piece is a kMovePiece-byte work buffer. 1/0; on 0 the file may have been changed
 // and must not be committed.
