@@ -3,7 +3,7 @@
 #pragma once
 #include <cstdint>
 
-#include "formdb/paperentry.h"
+#include "kxform.h"
 
 namespace kx {
 

@@ -142,7 +142,7 @@ TEST_F(Maintenance, MoveFormFilesAsksForExistingTargets) {
 
 TEST_F(Maintenance, PapersAndEditorFile) {
     MakeForm(1);
-    kx::PaperEntry list[3] = {};
+    PaperEntry list[3] = {};
     list[0] = {1, 2970, 4200, 0, 0, 8, "A3"};
     list[1] = {1, 2100, 2970, 0, 0, 256, "user"};
     list[2] = {1, 2100, 2970, 0, 0, 9, "A4"};
