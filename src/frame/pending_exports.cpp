@@ -13,17 +13,9 @@ int KXAPI KXEntryFormEditDlg(HWND, OverlaySettings *, const char *, const char *
 int KXAPI KXEntryFormEditDlgEx(HWND, int16_t, EditFormRequest *, HelpWindowState *) { return 0; }
 int KXAPI KXSetFormConfirm(HWND, OverlaySettings *, const char *, const char *, int32_t, uint16_t) { return 0; }
 int KXAPI KXSetFormConfirmEx(HWND, int16_t, ConfirmContext *) { return 0; }
-SearchResult KXAPI KXSearchForm(OverlaySettings *, uint16_t, uint16_t *, int32_t, int16_t *, char *) { return 0; }
-SearchResult KXAPI KXSearchFormEx(int16_t, void *) { return 0; }
-int KXAPI KXGetOverlayForm(OverlaySettings *, const char *, int32_t, char *) { return 0; }
-int KXAPI KXErrorForm(int32_t, const char *) { return 0; }
 int KXAPI KXSetDevOverlay(OverlaySettings *, uint16_t, uint16_t *, uint16_t, uint16_t, const char *, uint16_t, uint16_t, const char *, const char *, uint32_t *) { return 0; }
 int KXAPI KXGetFormID(const char *) { return 0; }
 int KXAPI KXGetDevFormName(int32_t, char *) { return 0; }
-int KXAPI KXPreviewForm(uintptr_t, uint32_t, char *) { return 0; }
-int KXAPI KXDriverFormService(void) { return 0; }
-int KXAPI KXSetPageColorForm(int32_t, OverlaySettings *, uint16_t, uint16_t *, uint16_t) { return 0; }
-uint32_t KXAPI KXGetPageColorForm(int32_t, OverlaySettings *, uint16_t, uint16_t *) { return 0xFFFFFFFFu; }
 int KXAPI KXRegisterHDDForm(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
 int KXAPI KXRegisterHDD2Form(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
 int KXAPI KXRegisterHDDFormEx(HWND, int16_t, RegisterParams *, HelpWindowState *) { return 0; }

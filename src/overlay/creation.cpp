@@ -1,0 +1,186 @@
+// Recording overlay data: the file the driver records into, and the clean-up after a failed
+// or cancelled recording.
+#include <cstring>
+
+#include "formdb/formlist.h"
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "formdb/grouplist.h"
+#include "formdb/overlayentry.h"
+#include "formdb/overlayfile.h"
+#include "formdb/profile.h"
+#include "frame/bytes.h"
+#include "frame/filehelpers.h"
+#include "frame/module.h"
+#include "frame/work.h"
+#include "overlay/search.h"
+
+namespace kx {
+
+namespace {
+
+struct CreateWork {
+    char formPath[kPathSize];
+    char groupPath[kPathSize];
+    char location[kPathSize];
+    char groupInfo[kPathSize];
+    char file[kPathSize];
+    char text[kPathSize];
+    unsigned char record[kFormRecordSize];
+    unsigned char header[kOverlayHeaderSize];
+    unsigned char entries[kEntryRun * kOverlayEntrySize];
+};
+
+void CopyPaper(const PaperSpec &from, EntryPaper *to) {
+    to->width = from.width;
+    to->length = from.length;
+    to->dimension3 = from.dimension3;
+    to->dimension4 = from.dimension4;
+    to->paperId = from.paperId;
+}
+
+// The 319-byte header of a recorded file: the form's name, description and paper source, and
+// the settings image with the form's side.
+void BuildOverlayHeader(const unsigned char *record, const OverlaySettings &s, unsigned char *out) {
+    std::memset(out, 0, kOverlayHeaderSize);
+    PutU32(out, kOverlayHeaderSize);
+    std::memcpy(out + 4, record + 4, kFormNameSize);
+    out[4 + kFormNameSize - 1] = 0;
+    std::memcpy(out + 29, record + 29, 249);
+    std::memcpy(out + 283, record + 283, 2);
+    OverlayEntry e{};
+    e.entryMark = 1;
+    e.side = record[285];
+    e.requiredLevel = static_cast<uint8_t>(s.requiredLevel);
+    e.specId = s.specId;
+    CopyPaper(s.paper, &e.paper);
+    e.orientation = static_cast<uint8_t>(s.orientation);
+    e.resolution = s.resolution;
+    e.colour = static_cast<uint8_t>(s.colour);
+    e.printMode = static_cast<uint8_t>(s.printMode);
+    e.printLayout = static_cast<uint8_t>(s.printLayout);
+    CopyPaper(s.outputPaper, &e.outputPaper);
+    e.zoomRate = s.zoomRate;
+    e.fileIndex = -1;
+    EncodeSettingsImage(e, out + 285);
+}
+
+// Creates (or replaces) a file holding just the header. false when it cannot be created or
+// written; a file that could not be written is removed when removeOnFailure says so.
+bool WriteOverlayFile(const char *path, const unsigned char *header, bool removeOnFailure) {
+    FileOwner f(OpenFile(path, FileMode::Create));
+    if (!f) return false;
+    if (WriteAt(f.get(), 0, header, kOverlayHeaderSize)) return true;
+    f.reset();
+    if (removeOnFailure) ForceDeleteFile(path);
+    return false;
+}
+
+// All overlay data of one form share its paper size and orientation: the first entry of an
+// existing group must agree with the settings. 1 agrees (or no entries), 0 not, -1 unusable.
+int AgreesWithGroup(const char *groupInfo, const OverlaySettings &s) {
+    FileOwner f(OpenFile(groupInfo, FileMode::Read));
+    GroupInfoHeader h;
+    if (!f || !ValidateGroupInfo(f.get(), &h)) return -1;
+    if (h.entryCount == 0) return 1;
+    unsigned char raw[kOverlayEntrySize];
+    if (!ReadOverlayEntryBytes(f.get(), h, 0, raw)) return -1;
+    OverlayEntry first;
+    DecodeOverlayEntry(raw, &first);
+    return first.paper.paperId == s.paper.paperId &&
+                   first.orientation == static_cast<uint8_t>(s.orientation)
+               ? 1
+               : 0;
+}
+
+}  // namespace
+
+}  // namespace kx
+
+extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *driverText,
+                                      int32_t formNumber, char *overlayPath) {
+    using namespace kx;
+    if (!settings || !overlayPath) return 0;
+    auto w = NewWork<CreateWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!ReadFormLocation(formNumber, "C", w->location, w->record)) return 0;
+    BuildOverlayHeader(w->record, *settings, w->header);
+
+    if (formNumber < 0) {
+        // The device overlay for recording: one file, recorded in monochrome only.
+        if (!w->location[0] || IsStorageReference(w->location)) return 0;
+        if (HasExtension(w->location, ".KZC")) return 0;
+        if (!WriteOverlayFile(w->location, w->header, true)) return 0;
+        std::memcpy(overlayPath, w->location, std::strlen(w->location) + 1);
+        return 1;
+    }
+
+    if (!w->location[0] || IsStorageReference(w->location)) return 0;
+    if (!HasExtension(w->location, ".FGP")) {
+        // The form has no overlay data yet: its entry names the directory for its files.
+        if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
+        if (!MakeGroupInfoPath(formNumber, w->location, w->groupInfo)) return 0;
+        if (!SetGroupNameEntry(w->groupPath, GetU32(w->record + 286), w->groupInfo)) return 0;
+    } else {
+        std::memcpy(w->groupInfo, w->location, std::strlen(w->location) + 1);
+        if (FileExists(w->groupInfo) && AgreesWithGroup(w->groupInfo, *settings) != 1) return 0;
+    }
+
+    int chosen = MakeOverlayFileName(settings, w->groupInfo, w->file);
+    if (chosen < 0) return 0;
+    bool isNew = chosen == 0;
+    // A new file that cannot be written is removed again: nothing refers to it.
+    if (!WriteOverlayFile(w->file, w->header, isNew)) return 0;
+    if (isNew) {
+        // An empty driver text records nothing, and keeps the text the group already holds.
+        const char *text = driverText && driverText[0] ? driverText : nullptr;
+        if (!AddOverlayEntry(w->groupInfo, FileNameOf(w->file), w->header + 285, text, nullptr)) {
+            ForceDeleteFile(w->file);
+            return 0;
+        }
+    }
+    std::memcpy(overlayPath, w->file, std::strlen(w->file) + 1);
+    return 1;
+}
+
+extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
+    using namespace kx;
+    if (!overlayPath) return 0;
+    if (formNumber < 0) {
+        ForceDeleteFile(overlayPath);
+        return 1;
+    }
+    auto w = NewWork<CreateWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!GetGroupInfoPath(formNumber, w->groupInfo)) return 0;
+    FileOwner f(OpenFile(w->groupInfo, FileMode::Update));
+    GroupInfoHeader h;
+    if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+    int64_t found = -1;
+    for (uint32_t index = 0; index < h.entryCount && found < 0;) {
+        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
+        if (!ReadAt(f.get(), EntryOffset(index), w->entries, n * kOverlayEntrySize)) return 0;
+        for (uint32_t i = 0; i < n && found < 0; ++i) {
+            int32_t slot = GetI32(w->entries + i * kOverlayEntrySize + 34);
+            if (!ReadGroupText(f.get(), h, slot, w->text) || !w->text[0]) continue;
+            if (GroupFilePath(w->groupInfo, w->text, w->file) && EqualNoCase(w->file, overlayPath))
+                found = index + i;
+        }
+        index += n;
+    }
+    if (found < 0) return 1;
+    ForceDeleteFile(w->file);
+    if (h.entryCount == 1 && h.editorFile == -1 && h.previewFile == -1) {
+        // The last entry takes the group information file with it.
+        f.reset();
+        ForceDeleteFile(w->groupInfo);
+        return 1;
+    }
+    return RemoveOverlayEntry(f.get(), w->groupInfo, static_cast<uint32_t>(found));
+}

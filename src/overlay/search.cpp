@@ -1,0 +1,215 @@
+#include "overlay/search.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "formdb/formlist.h"
+#include "formdb/groupinfo.h"
+#include "formdb/grouplist.h"
+#include "formdb/overlayentry.h"
+#include "formdb/overlayfile.h"
+#include "formdb/profile.h"
+#include "frame/bytes.h"
+#include "frame/filehelpers.h"
+#include "frame/module.h"
+#include "frame/work.h"
+#include "overlay/match.h"
+
+namespace kx {
+
+namespace {
+
+struct SearchWork {
+    char formPath[kPathSize];
+    char groupPath[kPathSize];
+    char text[kPathSize];
+    char location[kPathSize];
+    char path[kPathSize];
+    unsigned char record[kFormRecordSize];
+    unsigned char run[kFormRunBytes];
+    unsigned char entries[kEntryRun * kOverlayEntrySize];
+};
+
+SearchResult Packed(uint8_t side, uint8_t printMode, uint16_t resolution) {
+    return uint32_t{side} | uint32_t{printMode} << 8 | uint32_t{resolution} << 16;
+}
+
+void CopyPaper(const PaperSpec &from, EntryPaper *to) {
+    to->width = from.width;
+    to->length = from.length;
+    to->dimension3 = from.dimension3;
+    to->dimension4 = from.dimension4;
+    to->paperId = from.paperId;
+}
+
+int FindLocation(SearchWork *w, int32_t formNumber, const char *deviceName) {
+    if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
+    {
+        FileOwner list(OpenFile(w->formPath, FileMode::Read));
+        FormNameListHeader h;
+        if (!list || !ValidateFormNameList(list.get(), &h)) return 0;
+        if (LocateFormRecord(list.get(), h, formNumber, w->run, nullptr, w->record) != 1) return 0;
+    }
+    // A device overlay form counts only under its own name: "P" for printing, "C" for recording.
+    if (formNumber < 0 && !FieldEquals(w->record + 4, kFormNameSize, deviceName)) return 0;
+    FileOwner groups(OpenFile(w->groupPath, FileMode::Read));
+    GroupNameListHeader gh;
+    if (!groups || !ValidateGroupNameList(groups.get(), &gh)) return 0;
+    if (!ReadGroupNameEntry(groups.get(), gh, GetU32(w->record + 286), w->text)) return 0;
+    if (IsStorageReference(w->text)) return CopyText(w->location, kPathSize, w->text) ? 1 : 0;
+    return EntryFullPath(w->groupPath, w->text, w->location) ? 1 : 0;
+}
+
+SearchResult SearchGroup(SearchWork *w, const SearchRequest &r, uint8_t side) {
+    FileOwner file(OpenFile(w->location, FileMode::Read));
+    GroupInfoHeader h;
+    if (!file || !ValidateGroupInfo(file.get(), &h)) return 0;
+    OverlayChooser chooser(*r.settings);
+    bool stop = false;
+    for (uint32_t index = 0; index < h.entryCount && !stop;) {
+        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
+        if (!ReadAt(file.get(), EntryOffset(index), w->entries, n * kOverlayEntrySize)) return 0;
+        for (uint32_t i = 0; i < n && !stop; ++i) {
+            OverlayEntry e;
+            DecodeOverlayEntry(w->entries + i * kOverlayEntrySize, &e);
+            if (MatchOverlaySettings(e, *r.settings, r.capabilityCount, r.capabilities)) {
+                stop = chooser.Offer(index + i, e);
+            } else if (r.code == 141) {
+                if (r.detail) *r.detail = -3;
+                if (r.formSettings) CopyOverlaySettings(e, r.formSettings);
+            }
+        }
+        index += n;
+    }
+    if (!chooser.HasChoice()) return 0;
+    unsigned char raw[kOverlayEntrySize];
+    if (!ReadOverlayEntryBytes(file.get(), h, chooser.Choice(), raw)) return 0;
+    OverlayEntry chosen;
+    DecodeOverlayEntry(raw, &chosen);
+    // An entry whose file name cannot be read names no file to print with.
+    if (!ReadGroupText(file.get(), h, chosen.fileIndex, w->text) || !w->text[0]) return 0;
+    if (!GroupFilePath(w->location, w->text, w->path)) return 0;
+    if (r.overlayPath) std::memcpy(r.overlayPath, w->path, std::strlen(w->path) + 1);
+    return Packed(side, chosen.printMode, chosen.resolution);
+}
+
+SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t side) {
+    const char *location = w->location;
+    if (location[0] == 1 || location[0] == 2) {
+        // A form in the printer's storage; the lead byte is its side.
+        if (r.code == 141 && r.printerName && r.printerName[0]) {
+            // The printer cannot be asked in this build: the answer of an unreachable printer.
+            if (r.detail) *r.detail = -4;
+            return 0;
+        }
+        if (r.overlayPath && !CopyText(r.overlayPath, kPathSize, location + 1)) return 0;
+        return static_cast<uint8_t>(location[0]);
+    }
+    if (IsDigitsOnly(location)) {
+        // A form held in the printer under a number.
+        unsigned long value = std::strtoul(location, nullptr, 10);
+        if (r.deviceFormNumber) *r.deviceFormNumber = static_cast<int16_t>(value);
+        return side;
+    }
+    if (!location[0]) return 0;
+    unsigned char raw[kOverlayEntrySize] = {};
+    ReadOverlayEntryFromFile(location, 0, raw);
+    OverlayEntry e;
+    DecodeSettingsImage(raw, &e);
+    // The file was chosen for its content: its paper and orientation are taken as the driver's.
+    e.orientation = static_cast<uint8_t>(r.settings->orientation);
+    CopyPaper(r.settings->paper, &e.paper);
+    CopyPaper(r.settings->outputPaper, &e.outputPaper);
+    if (!MatchOverlaySettings(e, *r.settings, r.capabilityCount, r.capabilities)) {
+        if (r.code == 141) {
+            if (r.detail) *r.detail = -3;
+            if (r.formSettings) CopyOverlaySettings(e, r.formSettings);
+        }
+        return 0;
+    }
+    if (r.overlayPath) std::memcpy(r.overlayPath, location, std::strlen(location) + 1);
+    // A file without header carries no side of its own: the form's side stands for it.
+    return Packed(e.side ? e.side : side, e.printMode, e.resolution);
+}
+
+}  // namespace
+
+int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
+                     unsigned char *record290) {
+    auto w = NewWork<SearchWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!FindLocation(w.get(), formNumber, deviceName)) return 0;
+    if (location261) std::memcpy(location261, w->location, std::strlen(w->location) + 1);
+    if (record290) std::memcpy(record290, w->record, kFormRecordSize);
+    return 1;
+}
+
+SearchResult RunOverlaySearch(const SearchRequest &r) {
+    if (!r.settings) return 0;
+    auto w = NewWork<SearchWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!FindLocation(w.get(), r.formNumber, "P")) return 0;
+    uint8_t side = w->record[285] == 1 ? 1 : 2;
+    if (r.code == 142 && r.paperSource) *r.paperSource = GetU16(w->record + 283);
+    if (r.deviceFormNumber) *r.deviceFormNumber = -1;
+    if (r.formNumber >= 0) return SearchGroup(w.get(), r, side);
+    return SearchDeviceOverlay(w.get(), r, side);
+}
+
+}  // namespace kx
+
+extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
+    using namespace kx;
+    if (!context) return 0;
+    SearchRequest r{};
+    r.code = callCode;
+    if (callCode == -141 || callCode == 141) {
+        auto *c = static_cast<SearchContext *>(context);
+        r.settings = c->settings;
+        r.capabilityCount = c->capabilityCount;
+        r.capabilities = c->capabilities;
+        r.formNumber = c->formNumber;
+        r.deviceFormNumber = c->deviceFormNumber;
+        r.overlayPath = c->overlayPath;
+        if (callCode == 141) {
+            r.printerName = c->printerName;
+            r.detail = &c->detail;
+            r.formSettings = &c->formSettings;
+        }
+        return RunOverlaySearch(r);
+    }
+    if (callCode == 142) {
+        auto *c = static_cast<SourceSearchContext *>(context);
+        r.settings = c->settings;
+        r.capabilityCount = c->capabilityCount;
+        r.capabilities = c->capabilities;
+        r.formNumber = c->formNumber;
+        r.deviceFormNumber = c->deviceFormNumber;
+        r.overlayPath = c->overlayPath;
+        r.paperSource = &c->paperSource;
+        return RunOverlaySearch(r);
+    }
+    // 143, the stored form lookup, needs the printer: it answers as an unreachable printer
+    // would, with nothing found.
+    return 0;
+}
+
+extern "C" SearchResult KXAPI KXSearchForm(OverlaySettings *settings, uint16_t capabilityCount,
+                                           uint16_t *capabilities, int32_t formNumber,
+                                           int16_t *deviceFormNumber, char *overlayPath) {
+    SearchContext context;
+    std::memset(&context, 0, sizeof context);
+    context.settings = settings;
+    context.capabilityCount = capabilityCount;
+    context.capabilities = capabilities;
+    context.formNumber = formNumber;
+    context.deviceFormNumber = deviceFormNumber;
+    context.overlayPath = overlayPath;
+    return KXSearchFormEx(-141, &context);
+}

@@ -1,0 +1,32 @@
+// The overlay search: which overlay data file of a form fits the driver's settings.
+#pragma once
+#include <cstdint>
+
+#include "kxform.h"
+
+namespace kx {
+
+// One search, as the call codes of KXSearchFormEx ask for it. Out pointers may be null.
+struct SearchRequest {
+    int16_t code;  // -141, 141 (reporting, printer check) or 142 (paper source)
+    const char *printerName;
+    const OverlaySettings *settings;
+    uint16_t capabilityCount;
+    const uint16_t *capabilities;
+    int32_t formNumber;
+    int16_t *deviceFormNumber;
+    char *overlayPath;                // 261 bytes
+    int16_t *detail;                  // 141
+    OverlaySettings *formSettings;    // 141
+    uint16_t *paperSource;            // 142
+};
+
+SearchResult RunOverlaySearch(const SearchRequest &request);
+
+// Reads the location of a form (its group name entry, resolved as the search resolves it) and
+// the record's side and paper source. For a device overlay form the record must carry the
+// given name ("P" or "C"); named forms ignore it. 1 found / 0.
+int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
+                     unsigned char *record290);
+
+}  // namespace kx
