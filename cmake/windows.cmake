@@ -56,6 +56,10 @@ foreach(dir ${KX_TEST_DIRS})
       file(MAKE_DIRECTORY ${CMAKE_BINARY_DIR}/screenshots)
     endif()
     set_tests_properties(${name}_wintest PROPERTIES TIMEOUT 900 ENVIRONMENT "${env}")
+    # A folder may add fixtures to its test program (services it needs while it runs).
+    if(EXISTS ${dir}/wintest.cmake)
+      include(${dir}/wintest.cmake)
+    endif()
   endif()
 endforeach()
 

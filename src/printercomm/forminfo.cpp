@@ -1,0 +1,155 @@
+// Reading the stored form list over the job-language channel or by two SNMP column walks.
+#include "printercomm/forminfo.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "printercomm/log.h"
+#include "printercomm/settings.h"
+#include "printercomm/snmp.h"
+
+namespace kx {
+
+int LGetFMILocal(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
+                 uint32_t maxRows, uint32_t *count) {
+    *count = 0;
+    uint32_t length = 0;
+    if (QueryFormListOverChannel(printer, lib, nullptr, 0, &length) != -4) {
+        LogFormInfoLine("%s LGetFMILocal Error(1)\r\n", kFormInfoLogPrefix);
+        return 0;
+    }
+    if (length == 0) return 1;
+    unsigned char *reply = static_cast<unsigned char *>(std::calloc(length, 1));
+    if (!reply) {
+        LogFormInfoLine("%s LGetFMILocal Error(2)\r\n", kFormInfoLogPrefix);
+        return 0;
+    }
+    uint32_t received = 0;
+    if (QueryFormListOverChannel(printer, lib, reply, length, &received) != 0) {
+        LogFormInfoLine("%s LGetFMILocal Error(4)\r\n", kFormInfoLogPrefix);
+        std::free(reply);
+        return 0;
+    }
+    if (IsKJLDumpEnabled(FormInfoLog.path)) AppendLogBytes(FormInfoLog.path, reply, received);
+    uint32_t dataLength = 0;
+    const unsigned char *data = LKJLCheck(reply, received, &dataLength);
+    if (data) *count = WalkKJLData(data, dataLength, kind, records, maxRows);
+    std::free(reply);
+    return 1;
+}
+
+namespace {
+
+constexpr uint32_t kNameArcs[] = {1, 2, 2, 41, 1, 1, 3};
+constexpr uint32_t kRecordArcs[] = {1, 2, 2, 41, 1, 1, 13, 1};
+
+template <size_t N>
+ObjectIdOf<19> ColumnOf(const uint32_t (&tail)[N]) {
+    ObjectIdOf<19> id;
+    const uint32_t head[] = {1, 3, 6, 1, 4, 1};
+    for (uint32_t a : head) id.arcs[id.count++] = a;
+    id.arcs[id.count++] = GetEnterpriseNumber();
+    for (uint32_t a : tail) id.arcs[id.count++] = a;
+    return id;
+}
+
+struct WalkSink {
+    uint32_t kind;
+    void *records;
+    uint32_t maxRows;
+    uint32_t named;  // records already named (kind 1)
+    uint32_t rows;
+};
+
+bool StoreName(void *context, const unsigned char *value, uint32_t length) {
+    WalkSink &s = *static_cast<WalkSink *>(context);
+    if (s.records && s.rows < s.maxRows) {
+        uint32_t keep = length > 24 ? 24 : length;
+        char *name = s.kind == kStoredFormRecords
+                         ? static_cast<StoredFormRecord *>(s.records)[s.rows].name
+                         : static_cast<StoredFormName *>(s.records)[s.rows].name;
+        std::memcpy(name, value, keep);
+        name[keep] = 0;
+    }
+    ++s.rows;
+    return true;
+}
+
+bool StoreRecord(void *context, const unsigned char *value, uint32_t length) {
+    WalkSink &s = *static_cast<WalkSink *>(context);
+    uint32_t keep = length > kFMIAreaSize ? kFMIAreaSize : length;
+    if (s.records && s.kind == kStoredFormRecords) {
+        // The record's own form name (bytes 10 on) finds the row it belongs to.
+        char name[25] = {};
+        if (keep > 10) {
+            uint32_t n = keep - 10 > 24 ? 24 : keep - 10;
+            std::memcpy(name, value + 10, n);
+        }
+        auto *records = static_cast<StoredFormRecord *>(s.records);
+        uint32_t limit = s.named < s.maxRows ? s.named : s.maxRows;
+        for (uint32_t i = 0; i < limit; ++i) {
+            if (std::strcmp(records[i].name, name) == 0) {
+                std::memcpy(records[i].fmi, value, keep);
+                records[i].fmiLength = keep;
+                break;
+            }
+        }
+    } else if (s.records && s.kind == kStoredFormSlots && s.rows < s.maxRows) {
+        FMISlot &slot = static_cast<FMISlot *>(s.records)[s.rows];
+        std::memcpy(slot.fmi, value, keep);
+        slot.fmiLength = keep;
+    }
+    ++s.rows;
+    return true;
+}
+
+int Walk(const char *printer, ChannelLibrary &lib, const ObjectIdOf<19> &column, uint32_t capacity,
+         ColumnRowSink sink, WalkSink &s, uint32_t *count) {
+    unsigned char value[kFMIAreaSize];
+    uint32_t rows = 0;
+    int ok = WalkColumn(const_cast<char *>(printer), SnmpChannelTransport, &lib, View(column),
+                        value, capacity, sink, &s, &rows);
+    *count = s.records && s.kind != kStoredFormRecords && rows > s.maxRows ? s.maxRows : rows;
+    return ok;
+}
+
+}  // namespace
+
+int WalkFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
+                  uint32_t maxRows, uint32_t *count) {
+    WalkSink s{kind, records, maxRows, 0, 0};
+    int ok = Walk(printer, lib, ColumnOf(kNameArcs), 25, StoreName, s, count);
+    if (records && *count > maxRows) *count = maxRows;
+    return ok;
+}
+
+int WalkFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
+                    uint32_t maxRows, uint32_t named, uint32_t *count) {
+    WalkSink s{kind, records, maxRows, named, 0};
+    return Walk(printer, lib, ColumnOf(kRecordArcs), kFMIAreaSize, StoreRecord, s, count);
+}
+
+int LGetFMINetwork(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
+                   uint32_t maxRows, uint32_t *count) {
+    *count = 0;
+    switch (kind) {
+    case kStoredFormRecords: {
+        uint32_t named = 0;
+        if (!WalkFormNames(printer, lib, kind, records, maxRows, &named)) return 0;
+        if (records) {
+            uint32_t walked = 0;
+            if (!WalkFormRecords(printer, lib, kind, records, maxRows, named, &walked)) return 0;
+        }
+        *count = named;
+        return 1;
+    }
+    case kStoredFormNames:
+        return WalkFormNames(printer, lib, kind, records, maxRows, count);
+    case kStoredFormSlots:
+        return WalkFormRecords(printer, lib, kind, records, maxRows, 0, count);
+    default:
+        return 0;
+    }
+}
+
+}  // namespace kx

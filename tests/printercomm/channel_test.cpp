@@ -1,0 +1,129 @@
+// The channel binding's rules, with a scripted channel library in place of KBAPI.DLL.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "printercomm/channel.h"
+
+namespace {
+
+struct Fake {
+    int sizeResult = -4;
+    std::vector<uint32_t> entries;  // kind, attributes, ...
+    int listResult = 1;
+    int openResult = 7;
+    int sendShort = 0;     // bytes fewer than asked
+    int receiveResult = 0; // 0: the reply's length
+    std::vector<unsigned char> reply;
+    int listCalls = 0, opens = 0, closes = 0;
+} fake;
+
+int GetAvailable(int, const char *, void *buffer, uint32_t *size) {
+    ++fake.listCalls;
+    uint32_t bytes = static_cast<uint32_t>(fake.entries.size() * 4);
+    if (!buffer) {
+        *size = bytes;
+        return fake.sizeResult;
+    }
+    std::memcpy(buffer, fake.entries.data(), bytes < *size ? bytes : *size);
+    *size = bytes < *size ? bytes : *size;
+    return fake.listResult;
+}
+int Open(int, const char *, uint32_t) {
+    ++fake.opens;
+    return fake.openResult;
+}
+int Close(int) {
+    ++fake.closes;
+    return 0;
+}
+int Send(int, const void *, int count) { return count - fake.sendShort; }
+int Receive(int, void *buffer, uint32_t *size, uint32_t) {
+    if (fake.receiveResult) return fake.receiveResult;
+    uint32_t n = static_cast<uint32_t>(fake.reply.size());
+    if (!buffer || *size < n) {
+        *size = n;
+        return -4;
+    }
+    std::memcpy(buffer, fake.reply.data(), n);
+    return static_cast<int>(n);
+}
+
+kx::ChannelLibrary Library() {
+    fake = Fake{};
+    kx::ChannelLibrary lib{};
+    lib.KBGetAvailableChannel = GetAvailable;
+    lib.KBOpenChannel = Open;
+    lib.KBCloseChannel = Close;
+    lib.KBSend = Send;
+    lib.KBReceive = Receive;
+    return lib;
+}
+
+TEST(ChannelBinding, AvailableChannels) {
+    kx::ChannelLibrary lib = Library();
+    fake.entries = {0x10000004, 0x3};
+    EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelSnmp), 1);  // bitwise AND matches
+    fake.entries = {0x1, 0x3};
+    EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelSnmp), -5);
+    fake.entries = {0x4};  // fewer than 8 bytes: no channels
+    EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelSnmp), -5);
+    fake.entries = {0x4, 0x3};
+    fake.sizeResult = 0;  // anything but -4
+    EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelSnmp), -5);
+    fake.sizeResult = -4;
+    fake.listResult = -9;
+    EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelSnmp), -9);
+}
+
+TEST(ChannelBinding, OpensAreRetriedTenTimes) {
+    kx::ChannelLibrary lib = Library();
+    fake.entries = {0x4, 0x3, 0x10010002, 0x3};
+    fake.openResult = 0;
+    EXPECT_EQ(kx::ProbePrinterChannel("P", lib), 0);
+    EXPECT_EQ(fake.opens, 20);  // ten for SNMP, ten for KJL
+    fake.openResult = 3;
+    fake.entries = {0x10010002, 0x3};
+    fake.opens = 0;
+    EXPECT_EQ(kx::ProbePrinterChannel("P", lib), 1);
+    EXPECT_EQ(fake.opens, 1);
+    EXPECT_EQ(fake.closes, 1);
+}
+
+TEST(ChannelBinding, Exchanges) {
+    kx::ChannelLibrary lib = Library();
+    fake.entries = {0x4, 0x3, 0x10010002, 0x3};
+    fake.reply = {'@', 'K', 'J', 'L'};
+    uint32_t received = 99;
+    EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, nullptr, 0, &received), -4);
+    EXPECT_EQ(received, 4u);
+    unsigned char buffer[4];
+    EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, buffer, 4, &received), 0);
+    EXPECT_EQ(received, 4u);
+    EXPECT_EQ(fake.closes, 2);
+
+    fake.sendShort = 1;
+    EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, buffer, 4, &received), 17);
+    EXPECT_EQ(fake.closes, 3);  // closed before the failure is returned
+
+    unsigned char in[9] = {};
+    unsigned char *reply = in;
+    int length = 0;
+    const unsigned char request[3] = {1, 2, 3};
+    EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 3, &reply, 8, &length), 0);
+    fake.sendShort = 0;
+    fake.reply = {};
+    fake.receiveResult = 0;
+    EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 3, &reply, 8, &length), 0);  // zero bytes
+    fake.reply = {0x30, 0x01, 0x00};
+    EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 3, &reply, 8, &length), 1);
+    EXPECT_EQ(length, 3);
+    EXPECT_EQ(in[3], 0);
+    // A library that claims more bytes than the capacity it was given.
+    fake.receiveResult = 50;
+    EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 3, &reply, 8, &length), 0);
+    EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 0, &reply, 8, &length), 0);
+}
+
+}  // namespace
