@@ -1,0 +1,117 @@
+// formtool's read-only inspection, run as the support person runs it, over a database made by
+// the operations and then damaged by hand.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "support/wintest.h"
+
+namespace {
+
+struct ToolRun {
+    DWORD status;
+    std::string out;
+};
+
+ToolRun Formtool(const std::string &arguments) {
+    std::string outPath = kxtest::TempDir() + "\\out.txt";
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdOutput = out;
+    si.hStdError = out;
+    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
+    PROCESS_INFORMATION pi{};
+    std::string command = "\"" + kxtest::BinDir() + "\\formtool.exe\" " + arguments;
+    ToolRun r{999, ""};
+    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+        WaitForSingleObject(pi.hProcess, INFINITE);
+        GetExitCodeProcess(pi.hProcess, &r.status);
+        CloseHandle(pi.hThread);
+        CloseHandle(pi.hProcess);
+    }
+    CloseHandle(out);
+    auto bytes = kxtest::ReadBytes(outPath);
+    r.out.assign(bytes.begin(), bytes.end());
+    return r;
+}
+
+class Inspection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::ResetDatabase();
+        dir = kxtest::TempDir();
+        group = dir + "\\_Z3001.FGP";
+        ASSERT_EQ(kx::AddFormRecord(1, "Invoice", "monthly", group.c_str(), 1), 1);
+        ASSERT_EQ(kx::AddFormRecord(-1, "P", "", "17", 1), 1);
+        unsigned char img[34] = {1, 0, 1, 1};
+        img[16] = 1;
+        img[17] = 0x58;  // 600 dpi
+        img[18] = 0x02;
+        ASSERT_EQ(kx::AddOverlayEntry(group.c_str(), "_Z300100.KZP", img, "drv", nullptr), 1);
+        std::vector<unsigned char> data(400, 0);
+        data[0] = 0x3F;
+        data[1] = 0x01;
+        kxtest::WriteBytes(dir + "\\_Z300100.KZP", data);
+    }
+    void TearDown() override { kxtest::ResetDatabase(); }
+    std::string dir, group;
+    std::string forms = kxtest::SystemDir() + "\\KXZPA3.FLT";
+    std::string groups = kxtest::SystemDir() + "\\KXZPA3.GLT";
+};
+
+TEST_F(Inspection, ShowsOneFormWithItsFiles) {
+    ToolRun r = Formtool("show 1");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    for (const char *part : {"name \"Invoice\", description \"monthly\"", "group entry 0:",
+                             "1 entries, 2 texts", "driver text drv", "file _Z300100.KZP",
+                             "600 dpi", "400 bytes, with overlay header"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    r = Formtool("show -1");
+    EXPECT_NE(r.out.find("form in the printer's storage"), std::string::npos) << r.out;
+    EXPECT_NE(Formtool("show 7").status, 0u);
+}
+
+TEST_F(Inspection, CheckNamesEveryDamagedFileAndChangesNothing) {
+    ToolRun r = Formtool("check");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("0 problem(s)"), std::string::npos) << r.out;
+
+    auto f = kxtest::ReadBytes(forms), g = kxtest::ReadBytes(groups), i = kxtest::ReadBytes(group);
+    f[35 + 286] = 9;                    // form 1's groupIndex out of range
+    i[64 + 34] = 5;                     // the entry's fileIndex out of range
+    g.push_back(0);                     // one byte more than the header gives
+    kxtest::WriteBytes(forms, f);
+    kxtest::WriteBytes(group, i);
+    r = Formtool("check");
+    EXPECT_EQ(r.status, 1u);
+    EXPECT_NE(r.out.find("groupIndex 9 out of range"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("fileIndex 5 out of range"), std::string::npos) << r.out;
+    kxtest::WriteBytes(groups, g);
+    r = Formtool("check");
+    EXPECT_NE(r.out.find("KXZPA3.GLT: size mismatch"), std::string::npos) << r.out;
+    f[0] = 'X';
+    kxtest::WriteBytes(forms, f);
+    r = Formtool("check");
+    EXPECT_NE(r.out.find("KXZPA3.FLT: bad magic"), std::string::npos) << r.out;
+    EXPECT_EQ(kxtest::ReadBytes(forms), f);
+    EXPECT_EQ(kxtest::ReadBytes(groups), g);
+    EXPECT_EQ(kxtest::ReadBytes(group), i);
+}
+
+TEST_F(Inspection, NoProfileIsNotMade) {
+    kxtest::ResetDatabase();
+    EXPECT_NE(Formtool("check").status, 0u);
+    EXPECT_FALSE(kxtest::Exists(kxtest::SystemDir() + "\\KXZPA3.DAT"));
+}
+
+}  // namespace
