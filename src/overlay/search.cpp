@@ -42,7 +42,8 @@ void CopyPaper(const PaperSpec &from, EntryPaper *to) {
     to->paperId = from.paperId;
 }
 
-int FindLocation(SearchWork *w, int32_t formNumber, const char *deviceName) {
+// The form's record and its group name entry text, as stored.
+int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName) {
     if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
     {
         FileOwner list(OpenFile(w->formPath, FileMode::Read));
@@ -51,11 +52,16 @@ int FindLocation(SearchWork *w, int32_t formNumber, const char *deviceName) {
         if (LocateFormRecord(list.get(), h, formNumber, w->run, nullptr, w->record) != 1) return 0;
     }
     // A device overlay form counts only under its own name: "P" for printing, "C" for recording.
-    if (formNumber < 0 && !FieldEquals(w->record + 4, kFormNameSize, deviceName)) return 0;
+    if (formNumber < 0 && deviceName && !FieldEquals(w->record + 4, kFormNameSize, deviceName))
+        return 0;
     FileOwner groups(OpenFile(w->groupPath, FileMode::Read));
     GroupNameListHeader gh;
     if (!groups || !ValidateGroupNameList(groups.get(), &gh)) return 0;
-    if (!ReadGroupNameEntry(groups.get(), gh, GetU32(w->record + 286), w->text)) return 0;
+    return ReadGroupNameEntry(groups.get(), gh, GetU32(w->record + 286), w->text);
+}
+
+int FindLocation(SearchWork *w, int32_t formNumber, const char *deviceName) {
+    if (!FindRecordText(w, formNumber, deviceName)) return 0;
     if (IsStorageReference(w->text)) return CopyText(w->location, kPathSize, w->text) ? 1 : 0;
     return EntryFullPath(w->groupPath, w->text, w->location) ? 1 : 0;
 }
@@ -144,6 +150,20 @@ int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location2
     if (!FindLocation(w.get(), formNumber, deviceName)) return 0;
     if (location261) std::memcpy(location261, w->location, std::strlen(w->location) + 1);
     if (record290) std::memcpy(record290, w->record, kFormRecordSize);
+    return 1;
+}
+
+int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text261,
+                      char *groupListPath261) {
+    auto w = NewWork<SearchWork>();
+    if (!w) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    if (!FindRecordText(w.get(), formNumber, nullptr)) return 0;
+    if (record290) std::memcpy(record290, w->record, kFormRecordSize);
+    if (text261) std::memcpy(text261, w->text, std::strlen(w->text) + 1);
+    if (groupListPath261) std::memcpy(groupListPath261, w->groupPath, std::strlen(w->groupPath) + 1);
     return 1;
 }
 

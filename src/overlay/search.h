@@ -29,4 +29,9 @@ SearchResult RunOverlaySearch(const SearchRequest &request);
 int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
                      unsigned char *record290);
 
+// The form's record, its group name entry text as stored and the group name list's path;
+// any form of the number, whatever its name. 1 found / 0.
+int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text261,
+                      char *groupListPath261);
+
 }  // namespace kx
