@@ -163,6 +163,14 @@ typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
 typedef struct BrowseParams BrowseParams;
 typedef struct StorageRegData StorageRegData;
+/* One stored form of the printer, as KXGetHDDFormList writes it. */
+struct HDDFormEntry {
+    uint16_t storedMark;     /* always 1 */
+    uint32_t storageNumber;  /* number of the form in the printer's storage, 1 to 200 */
+    char name[25];           /* zero-terminated */
+    uint16_t paperSource;
+    uint16_t side;           /* 1 front, 2 back */
+};
 typedef struct HDDFormEntry HDDFormEntry;
 
 /* Form name list */
@@ -302,6 +310,11 @@ KXFORM_STATIC_ASSERT(offsetof(PrinterSpecBlock, text9) == 72, "text 9 is pointer
 KXFORM_STATIC_ASSERT(sizeof(PaperEntry) == 78, "PaperEntry is 78 bytes");
 KXFORM_STATIC_ASSERT(offsetof(PaperEntry, name) == 12, "PaperEntry.name at 12");
 KXFORM_STATIC_ASSERT(sizeof(RegisterHDDRecord) == 24, "RegisterHDDRecord is 24 bytes on x64");
+KXFORM_STATIC_ASSERT(sizeof(HDDFormEntry) == 40, "HDDFormEntry is 40 bytes");
+KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, storageNumber) == 4, "HDDFormEntry.storageNumber at 4");
+KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, name) == 8, "HDDFormEntry.name at 8");
+KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, paperSource) == 34, "HDDFormEntry.paperSource at 34");
+KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, side) == 36, "HDDFormEntry.side at 36");
 #endif
 
 #endif /* KXFORM_H */

@@ -23,6 +23,4 @@ int KXAPI KXBrowseHDDForm(HWND, int16_t, BrowseParams *, HelpWindowState *) { re
 int KXAPI KXGetRegDataHDDForm(const char *, const char *, uint16_t, int32_t, StorageRegData *) { return 0; }
 int KXAPI KXGetRegDataHDD2Form(const char *, const char *, uint16_t, int32_t, StorageRegData *) { return 0; }
 int KXAPI KXGetRegDataHDDFormEx(const char *, const char *, uint16_t, int32_t, int16_t, StorageRegData *) { return 0; }
-uint32_t KXAPI KXGetHDDFormListNum(HWND, const char *, const char *) { return 0; }
-uint32_t KXAPI KXGetHDDFormList(HWND, const char *, const char *, uint16_t, HDDFormEntry *) { return 0; }
 }

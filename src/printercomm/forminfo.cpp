@@ -153,3 +153,101 @@ int LGetFMINetwork(const char *printer, ChannelLibrary &lib, uint32_t kind, void
 }
 
 }  // namespace kx
+
+// ---------------------------------------------------------------------------------------
+#include "frame/messages.h"
+#include "printercomm/port.h"
+
+namespace kx {
+
+void FreeStoredForms(void *block) { std::free(block); }
+
+int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile, uint32_t kind,
+                       void **block, uint32_t *count) {
+    uint32_t recordSize = StoredFormRecordSize(kind);
+    if (!recordSize || !block || !count) return 0;
+    *block = nullptr;
+    *count = 0;
+    ChannelLibrary *lib = static_cast<ChannelLibrary *>(std::calloc(1, sizeof(ChannelLibrary)));
+    if (!lib) return 0;
+    if (LoadChannelLibrary(libraryFile, *lib) != 1) {
+        std::free(lib);
+        ShowMessage(owner, 419);
+        return 0;
+    }
+    struct Release {
+        ChannelLibrary *lib;
+        ~Release() {
+            ReleaseChannelLibrary(*lib);
+            std::free(lib);
+        }
+    } release{lib};
+
+    int port = ResolvePrinterPort(printer, lib, nullptr, 0);
+    auto path = port == kPortLocal ? LGetFMILocal : port == kPortNetwork ? LGetFMINetwork : nullptr;
+    if (!path) return 0;
+    uint32_t first = 0;
+    if (!path(printer, *lib, kind, nullptr, 0, &first)) return 0;
+    if (first == 0) return 1;
+    void *records = std::calloc(first, recordSize);
+    if (!records) return 0;
+    uint32_t second = 0;
+    if (!path(printer, *lib, kind, records, first, &second)) {
+        std::free(records);
+        ShowMessage(owner, 419);
+        return 0;
+    }
+    if (second > first) second = first;
+    if (second == 0) {
+        std::free(records);
+        return 1;
+    }
+    *block = records;
+    *count = second;
+    return 1;
+}
+
+}  // namespace kx
+
+// ---------------------------------------------------------------------------------------
+#include "kxform.h"
+
+namespace kx {
+
+uint32_t ListValidStoredForms(const StoredFormRecord *records, uint32_t count, uint16_t mode,
+                              HDDFormEntry *entries, uint32_t room) {
+    uint32_t valid = 0;
+    for (uint32_t i = 0; i < count; ++i) {
+        const StoredFormRecord &r = records[i];
+        if (!IsFMIRecord(r.fmi, r.fmiLength)) continue;
+        if (mode == 1 && entries) {
+            if (valid >= room) break;
+            FMIRecord f;
+            ReadFMIRecord(r.fmi, r.fmiLength, &f);
+            HDDFormEntry &e = entries[valid];
+            e.storedMark = 1;
+            e.storageNumber = f.storageNumber;
+            std::memset(e.name, 0, sizeof e.name);
+            std::memcpy(e.name, r.name, strnlen(r.name, 24));
+            e.paperSource = f.paperSource;
+            e.side = f.side;
+        }
+        ++valid;
+    }
+    return valid;
+}
+
+uint32_t ListPrinterStoredForms(void *owner, const char *printer, const char *libraryFile,
+                                uint16_t mode, HDDFormEntry *entries, uint32_t room) {
+    void *block = nullptr;
+    uint32_t count = 0;
+    if (!GetPrinterFormInfo(owner, printer, libraryFile, kStoredFormRecords, &block, &count)) {
+        ShowMessage(owner, 419);
+        return 0;
+    }
+    uint32_t n = ListValidStoredForms(static_cast<StoredFormRecord *>(block), count, mode, entries, room);
+    FreeStoredForms(block);
+    return n;
+}
+
+}  // namespace kx

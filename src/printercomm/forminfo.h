@@ -19,3 +19,30 @@ int WalkFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind, voi
                     uint32_t maxRows, uint32_t named, uint32_t *count);
 
 }  // namespace kx
+
+namespace kx {
+
+// Reads the printer's stored form list as records of the kind (1, 2 or 3). On success the
+// block (zero-filled, FreeStoredForms releases it) holds count records; with a count of 0
+// the block is null. Failures to load the library and of the second pass show message 419
+// to the owner.
+int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile, uint32_t kind,
+                       void **block, uint32_t *count);
+void FreeStoredForms(void *block);
+
+}  // namespace kx
+
+struct HDDFormEntry;
+
+namespace kx {
+
+// The valid stored forms of a list of StoredFormRecords: their count, and in mode 1 one entry
+// each, in the printer's order, at most room of them.
+uint32_t ListValidStoredForms(const StoredFormRecord *records, uint32_t count, uint16_t mode,
+                              HDDFormEntry *entries, uint32_t room);
+
+// The stored form listing of the exports; room limits what mode 1 writes (see the exports).
+uint32_t ListPrinterStoredForms(void *owner, const char *printer, const char *libraryFile,
+                                uint16_t mode, HDDFormEntry *entries, uint32_t room);
+
+}  // namespace kx

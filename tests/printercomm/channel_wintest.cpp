@@ -4,11 +4,14 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "printercomm/channel.h"
+#include "kxform.h"
 #include "printercomm/forminfo.h"
+#include "printercomm/port.h"
 #include "support/wintest.h"
 
 namespace {
@@ -45,8 +48,10 @@ protected:
                       "[Network]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\n"
                       "[Local]\r\naddress=127.0.0.1\r\nkjlPort=%d\r\n"
                       "[Both]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\nkjlPort=%d\r\n"
-                      "[Down]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\nkjlPort=%d\r\nfail=SNMP,KJL\r\n",
-                      snmp_, kjl_, snmp_, kjl_, snmp_, kjl_);
+                      "[Down]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\nkjlPort=%d\r\nfail=SNMP,KJL\r\n"
+                      "[KXNetwork]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\n"
+                      "[KXLocal]\r\naddress=127.0.0.1\r\nkjlPort=%d\r\n",
+                      snmp_, kjl_, snmp_, kjl_, snmp_, kjl_, snmp_, kjl_);
         kxtest::WriteText(dir_ + "\\kbtest.ini", ini);
         State("address 192.0.2.7\nform 3 1 7 Invoice\nnoFMI Blank\nform 5 2 9 Letter head\n");
         ASSERT_EQ(kx::LoadChannelLibrary(lib_.c_str(), lib), 1);
@@ -123,6 +128,93 @@ TEST_F(Printer, FormListOverSnmp) {
     EXPECT_EQ(slots[1].fmi[6], 5);
 
     EXPECT_EQ(kx::LGetFMINetwork("Down", lib, kx::kStoredFormNames, nullptr, 0, &count), 0);
+}
+
+// The printers of the spooler: raw CUPS queues that wine shows with the port "CUPS:NAME".
+class SpoolerPrinter : public Printer {
+protected:
+    void SetUp() override {
+        Printer::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        char port[261];
+        if (!kx::GetPrinterPortName("KXNetwork", port, sizeof port)) {
+            GTEST_SKIP() << "no CUPS queue KXNetwork (is cupsd installed?)";
+        }
+    }
+};
+
+TEST_F(SpoolerPrinter, PortNameAndResolution) {
+    char port[261];
+    ASSERT_TRUE(kx::GetPrinterPortName("KXLocal", port, sizeof port));
+    EXPECT_STREQ(port, "CUPS:KXLocal");
+    char small[12];
+    EXPECT_FALSE(kx::GetPrinterPortName("KXLocal", small, sizeof small));  // refused, not cut
+    EXPECT_FALSE(kx::GetPrinterPortName("No such printer", port, sizeof port));
+
+    // The first stage cannot tell on this system; the channel probe and the address query do.
+    char address[80] = "x";
+    EXPECT_EQ(kx::ClassifyPrinterPort("KXNetwork", address, sizeof address), 0);
+    EXPECT_EQ(kx::ResolvePrinterPortEx("KXNetwork", lib_.c_str(), address, sizeof address), 3);
+    EXPECT_STREQ(address, "192.0.2.7");
+    char cut[8];
+    EXPECT_EQ(kx::ResolvePrinterPortEx("KXNetwork", lib_.c_str(), cut, sizeof cut), 3);
+    EXPECT_STREQ(cut, "192.0.2");
+    EXPECT_EQ(kx::ResolvePrinterPortEx("KXLocal", lib_.c_str(), nullptr, 0), 2);
+    EXPECT_EQ(kx::ResolvePrinterPortEx("KXLocal", nullptr, nullptr, 0), 0);  // second stage skipped
+    EXPECT_EQ(kx::ResolvePrinterPort("KXNetwork", &lib, nullptr, 0), 3);
+
+}
+
+TEST_F(SpoolerPrinter, StoredFormsBothPaths) {
+    for (const char *printer : {"KXNetwork", "KXLocal"}) {
+        void *block = nullptr;
+        uint32_t count = 0;
+        ASSERT_EQ(kx::GetPrinterFormInfo(nullptr, printer, lib_.c_str(), kx::kStoredFormRecords,
+                                         &block, &count), 1) << printer;
+        ASSERT_EQ(count, 3u) << printer;
+        auto *records = static_cast<kx::StoredFormRecord *>(block);
+        EXPECT_STREQ(records[0].name, "Invoice") << printer;
+        EXPECT_EQ(records[0].fmiLength, 71u) << printer;
+        EXPECT_EQ(records[1].fmiLength, 0u) << printer;
+        kx::FreeStoredForms(block);
+        EXPECT_EQ(kx::GetPrinterFormInfo(nullptr, printer, lib_.c_str(), 4, &block, &count), 0);
+    }
+    // No stored forms: success with a null block.
+    State("");
+    void *block = reinterpret_cast<void *>(1);
+    uint32_t count = 9;
+    EXPECT_EQ(kx::GetPrinterFormInfo(nullptr, "KXNetwork", lib_.c_str(), kx::kStoredFormNames, &block,
+                                     &count), 1);
+    EXPECT_EQ(block, nullptr);
+    EXPECT_EQ(count, 0u);
+}
+
+TEST_F(SpoolerPrinter, ListingExports) {
+    auto num = kxtest::Export<uint32_t(KXAPI *)(HWND, const char *, const char *)>("KXGetHDDFormListNum");
+    auto list = kxtest::Export<uint32_t(KXAPI *)(HWND, const char *, const char *, uint16_t, HDDFormEntry *)>(
+        "KXGetHDDFormList");
+    ASSERT_TRUE(num && list);
+    EXPECT_EQ(num(nullptr, "KXLocal", lib_.c_str()), 2u);  // the form without a record does not count
+    HDDFormEntry entries[3];
+    std::memset(entries, 0xEE, sizeof entries);
+    EXPECT_EQ(list(nullptr, "KXLocal", lib_.c_str(), 1, entries), 2u);
+    EXPECT_EQ(entries[0].storedMark, 1);
+    EXPECT_EQ(entries[0].storageNumber, 3u);
+    EXPECT_STREQ(entries[0].name, "Invoice");
+    EXPECT_EQ(entries[0].paperSource, 7);
+    EXPECT_EQ(entries[0].side, 1);
+    EXPECT_EQ(entries[1].storageNumber, 5u);
+    EXPECT_STREQ(entries[1].name, "Letter head");
+    EXPECT_EQ(entries[1].side, 2);
+    EXPECT_EQ(entries[2].storedMark, 0xEEEE);
+
+    // The printer stores one more form after the count: the list keeps to the room counted.
+    State("form 1 1 0 A\nform 2 1 0 B\nform 3 2 0 C\n");
+    std::memset(entries, 0xEE, sizeof entries);
+    EXPECT_EQ(list(nullptr, "KXNetwork", lib_.c_str(), 0, nullptr), 3u);  // counts, remembers 3
+    State("form 1 1 0 A\nform 2 1 0 B\nform 3 2 0 C\nform 4 2 0 D\n");
+    EXPECT_EQ(list(nullptr, "KXNetwork", lib_.c_str(), 1, entries), 3u);
+    EXPECT_STREQ(entries[2].name, "C");
 }
 
 }  // namespace

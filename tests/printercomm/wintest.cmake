@@ -7,4 +7,4 @@ add_test(NAME printersim_stop COMMAND sh ${CMAKE_SOURCE_DIR}/tools/printersim/fi
 set_tests_properties(printersim_start PROPERTIES FIXTURES_SETUP printersim)
 set_tests_properties(printersim_stop PROPERTIES FIXTURES_CLEANUP printersim)
 set_tests_properties(printercomm_wintest PROPERTIES FIXTURES_REQUIRED printersim)
-set_property(TEST printercomm_wintest APPEND PROPERTY ENVIRONMENT "KX_SIM_DIR=${KX_SIM_DIR}")
+set_property(TEST printercomm_wintest APPEND PROPERTY ENVIRONMENT "KX_SIM_DIR=${KX_SIM_DIR}" "CUPS_SERVER=${KX_SIM_DIR}/cups/cups.sock")

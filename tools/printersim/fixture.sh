@@ -2,6 +2,9 @@
 # CTest fixture for the wine tests of the printer communication: "start DIR PRINTERSIM" runs
 # printersim on free loopback ports with the state file DIR/state and writes its ports to
 # DIR/ports; "stop DIR" ends it. Without a printersim binary the tests skip (no DIR/ports).
+# When cupsd is installed, a private one runs beside it (socket DIR/cups/cups.sock) with two
+# raw queues, KXNetwork and KXLocal, so that wine's spooler knows these printers; the tests
+# skip their spooler cases when it is not there.
 set -eu
 what=$1
 dir=$2
@@ -17,11 +20,32 @@ start)
     : > "$dir/state"
     "$sim" --state "$dir/state" > "$dir/ports.tmp" 2> "$dir/printersim.log" &
     echo $! > "$dir/pid"
+    started=""
     for i in $(seq 100); do
-        if [ -s "$dir/ports.tmp" ]; then mv "$dir/ports.tmp" "$dir/ports"; exit 0; fi
+        if [ -s "$dir/ports.tmp" ]; then started=1; break; fi
         sleep 0.05
     done
-    echo "printersim did not start"; exit 1 ;;
+    [ -n "$started" ] || { echo "printersim did not start"; exit 1; }
+    if [ -x /usr/sbin/cupsd ]; then
+        c=$dir/cups
+        rm -rf "$c"
+        mkdir -p "$c/spool" "$c/cache" "$c/state" "$c/log" "$c/tmp"
+        printf 'Listen %s/cups.sock\nLogLevel warn\nBrowsing Off\n<Location />\n  Order allow,deny\n  Allow all\n</Location>\n' "$c" > "$c/cupsd.conf"
+        printf 'ServerRoot %s\nRequestRoot %s/spool\nCacheDir %s/cache\nStateDir %s/state\nTempDir %s/tmp\nErrorLog %s/log/error_log\nAccessLog %s/log/access_log\nPageLog %s/log/page_log\nServerBin /usr/lib/cups\nDataDir /usr/share/cups\n' \
+            "$c" "$c" "$c" "$c" "$c" "$c" "$c" "$c" > "$c/cups-files.conf"
+        /usr/sbin/cupsd -f -c "$c/cupsd.conf" -s "$c/cups-files.conf" > "$c/cupsd.out" 2>&1 &
+        echo $! > "$dir/cupsd.pid"
+        for i in $(seq 100); do
+            [ -S "$c/cups.sock" ] && break
+            sleep 0.05
+        done
+        for q in KXNetwork KXLocal; do
+            lpadmin -h "$c/cups.sock" -p $q -E -v socket://127.0.0.1:9 -m raw > /dev/null 2>&1 || echo "no queue $q"
+        done
+    fi
+    mv "$dir/ports.tmp" "$dir/ports" ;;
 stop)
-    if [ -f "$dir/pid" ]; then kill "$(cat "$dir/pid")" 2>/dev/null || true; rm -f "$dir/pid"; fi ;;
+    for p in pid cupsd.pid; do
+        if [ -f "$dir/$p" ]; then kill "$(cat "$dir/$p")" 2>/dev/null || true; rm -f "$dir/$p"; fi
+    done ;;
 esac
