@@ -77,6 +77,16 @@ typedef struct SearchContext {
     OverlaySettings formSettings; /* out (141): settings of the last entry that did not fit */
 } SearchContext;
 
+/* Context record of KXSearchFormEx with call code 143: which stored form of the printer
+   carries a storage number. The result is the form's side (1 or 2), 0 when none. */
+typedef struct StoredFormQuery {
+    const char *printerName;
+    const char *channelLibrary;  /* bidirectional channel library (null = default) */
+    uint32_t storageNumber;      /* 1 to 200 */
+    char *formName;              /* out, 25 bytes; may be null */
+    uint16_t paperSource;        /* out: the stored form's paper source */
+} StoredFormQuery;
+
 /* Context record of KXSearchFormEx with call code 142. */
 typedef struct SourceSearchContext {
     OverlaySettings *settings;

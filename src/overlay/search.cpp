@@ -14,6 +14,7 @@
 #include "frame/module.h"
 #include "frame/work.h"
 #include "overlay/match.h"
+#include "overlay/storedform.h"
 
 namespace kx {
 
@@ -104,9 +105,20 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
     if (location[0] == 1 || location[0] == 2) {
         // A form in the printer's storage; the lead byte is its side.
         if (r.code == 141 && r.printerName && r.printerName[0]) {
-            // The printer cannot be asked in this build: the answer of an unreachable printer.
-            if (r.detail) *r.detail = -4;
-            return 0;
+            OverlayEntry e{};
+            int asked = MatchStoredForm(r.code, r.owner, r.printerName, r.channelLibrary,
+                                        location, *r.settings, &e);
+            if (asked != 0) {
+                if (r.detail) *r.detail = static_cast<int16_t>(asked);
+                return 0;
+            }
+            if (!MatchOverlaySettings(e, *r.settings, r.capabilityCount, r.capabilities) ||
+                e.resolution != r.settings->resolution) {
+                if (r.detail) *r.detail = -3;
+                if (r.formSettings) CopyOverlaySettings(e, r.formSettings);
+                return 0;
+            }
+            if (r.detail) *r.detail = 0;
         }
         if (r.overlayPath && !CopyText(r.overlayPath, kPathSize, location + 1)) return 0;
         return static_cast<uint8_t>(location[0]);
@@ -199,6 +211,8 @@ extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
         r.overlayPath = c->overlayPath;
         if (callCode == 141) {
             r.printerName = c->printerName;
+            r.owner = c->owner;
+            r.channelLibrary = c->channelLibrary;
             r.detail = &c->detail;
             r.formSettings = &c->formSettings;
         }
@@ -215,8 +229,11 @@ extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
         r.paperSource = &c->paperSource;
         return RunOverlaySearch(r);
     }
-    // 143, the stored form lookup, needs the printer: it answers as an unreachable printer
-    // would, with nothing found.
+    if (callCode == 143) {
+        auto *q = static_cast<StoredFormQuery *>(context);
+        return static_cast<SearchResult>(FindStoredFormByNumber(
+            q->printerName, q->channelLibrary, q->storageNumber, q->formName, &q->paperSource));
+    }
     return 0;
 }
 

@@ -10,6 +10,8 @@ namespace kx {
 struct SearchRequest {
     int16_t code;  // -141, 141 (reporting, printer check) or 142 (paper source)
     const char *printerName;
+    void *owner;                 // 141: owner of the messages the printer query shows
+    const char *channelLibrary;  // 141: the bidirectional channel library (null = default)
     const OverlaySettings *settings;
     uint16_t capabilityCount;
     const uint16_t *capabilities;

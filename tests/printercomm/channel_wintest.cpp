@@ -12,6 +12,7 @@
 #include "kxform.h"
 #include "printercomm/forminfo.h"
 #include "printercomm/port.h"
+#include "overlay/storedform.h"
 #include "support/wintest.h"
 
 namespace {
@@ -215,6 +216,64 @@ TEST_F(SpoolerPrinter, ListingExports) {
     State("form 1 1 0 A\nform 2 1 0 B\nform 3 2 0 C\nform 4 2 0 D\n");
     EXPECT_EQ(list(nullptr, "KXNetwork", lib_.c_str(), 1, entries), 3u);
     EXPECT_STREQ(entries[2].name, "C");
+}
+
+TEST_F(SpoolerPrinter, StorageNumberLookUp) {
+    auto search = kxtest::Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx");
+    ASSERT_TRUE(search);
+    // Two stored forms with number 5: the first valid one in the printer's order answers.
+    State("form 3 1 7 Invoice\nnoFMI Blank\nform 5 2 9 Letter head\nform 5 1 4 Second five\n");
+    for (const char *printer : {"KXNetwork", "KXLocal"}) {
+        char name[25] = "unchanged";
+        StoredFormQuery q{printer, lib_.c_str(), 5, name, 0};
+        EXPECT_EQ(search(143, &q), 2u) << printer;
+        EXPECT_STREQ(name, "Letter head");
+        EXPECT_EQ(q.paperSource, 9);
+        q.storageNumber = 4;
+        EXPECT_EQ(search(143, &q), 0u);
+    }
+    StoredFormQuery down{"Down", lib_.c_str(), 5, nullptr, 0};
+    EXPECT_EQ(search(143, &down), 0u);  // not reachable
+    EXPECT_EQ(search(143, nullptr), 0u);
+}
+
+TEST_F(SpoolerPrinter, StoredFormCheck) {
+    OverlaySettings s{};
+    s.orientation = 2;
+    s.paper = {2970, 4200, 0, 0, 8, nullptr};
+    s.outputPaper = s.paper;
+    s.resolution = 300;
+    s.colour = 2;
+    s.printLayout = 0;
+    s.zoomRate = 50;
+    s.printMode = 0x12;
+    s.requiredLevel = 4;
+    s.specId = 77;
+    kx::OverlayEntry e{};
+    // The stored form's record gives paper, orientation, resolution, colour, layout and zoom;
+    // print mode, level and specification stay the settings'.
+    EXPECT_EQ(kx::MatchStoredForm(141, nullptr, "KXNetwork", lib_.c_str(), "\x02Invoice", s, &e), 0);
+    EXPECT_EQ(e.side, 2);
+    EXPECT_EQ(e.paper.width, 2100);
+    EXPECT_EQ(e.orientation, 1);
+    EXPECT_EQ(e.resolution, 600);
+    EXPECT_EQ(e.colour, 1);
+    EXPECT_EQ(e.printLayout, 1);
+    EXPECT_EQ(e.zoomRate, 100);
+    EXPECT_EQ(e.printMode, 0x12);
+    EXPECT_EQ(e.requiredLevel, 4);
+    EXPECT_EQ(e.specId, 77);
+    // A stored form without a valid record keeps the driver's own values.
+    EXPECT_EQ(kx::MatchStoredForm(141, nullptr, "KXLocal", lib_.c_str(), "\x01" "Blank", s, &e), 0);
+    EXPECT_EQ(e.paper.width, 2970);
+    EXPECT_EQ(e.resolution, 300);
+    EXPECT_EQ(e.zoomRate, 50);
+    EXPECT_EQ(kx::MatchStoredForm(141, nullptr, "KXLocal", lib_.c_str(), "\x01Missing", s, &e), -2);
+    EXPECT_EQ(kx::MatchStoredForm(141, nullptr, "KXLocal", lib_.c_str(), "\x03Invoice", s, &e), -2);
+    EXPECT_EQ(kx::MatchStoredForm(-141, nullptr, "KXLocal", lib_.c_str(), "\x01Invoice", s, &e), -2);
+    EXPECT_EQ(kx::MatchStoredForm(141, nullptr, "Down", lib_.c_str(), "\x01Invoice", s, &e), -4);
+    State("");
+    EXPECT_EQ(kx::MatchStoredForm(141, nullptr, "KXLocal", lib_.c_str(), "\x01Invoice", s, &e), -2);
 }
 
 }  // namespace
