@@ -63,6 +63,11 @@ foreach(dir ${KX_TEST_DIRS})
   endif()
 endforeach()
 
+# Benchmarks: programs run by scripts/bench.sh, not tests.
+if(EXISTS ${CMAKE_SOURCE_DIR}/tests/bench/CMakeLists.txt)
+  add_subdirectory(${CMAKE_SOURCE_DIR}/tests/bench ${CMAKE_BINARY_DIR}/bench)
+endif()
+
 # Tools: each folder of tools/ that has a CMakeLists.txt.
 file(GLOB KX_TOOL_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/tools/*)
 foreach(dir ${KX_TOOL_DIRS})

@@ -9,7 +9,7 @@ export KX_WINE_PREFIX="$top/build/demo-prefix"
 rm -rf "$KX_WINE_PREFIX"
 tool() {
     echo
-    echo "\$ formtool $*"
+    printf '$ formtool %s\n' "$*"
     tests/support/wine-run "$top/dist/bin/formtool.exe" "$@" 2>&1 | grep -v '^wine prefix kept'
 }
 
