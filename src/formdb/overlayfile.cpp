@@ -81,7 +81,11 @@ void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *ent
     if (!w || !path) return;
     if (!HasExtension(path, ".KZC")) {
         FileOwner f(OpenFile(path, FileMode::Read));
-        if (!f) return;
+        if (!f) {
+            // Nothing read: the settings stay zero, the side is still the one asked for.
+            if (side) entry38[2] = side;
+            return;
+        }
         ReadStart(f.get(), w->header, 5);
         if (w->header[0] != kPageDataLead) {
             ReadStart(f.get(), w->header, kOverlayHeaderSize);
