@@ -9,12 +9,40 @@
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+#include <windows.h>
+
+#include "support/wintest.h"
+#else
 #include "support/hosttest.h"
+#endif
 
 namespace dbtest {
 
 using Bytes = std::vector<unsigned char>;
 
+#ifdef _WIN32
+// Under Windows the paths are the real ones of the test's own prefix.
+inline void EmptyDirectory(const std::string &dir) {
+    CreateDirectoryA(dir.c_str(), nullptr);
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::string p = dir + "\\" + found.cFileName;
+        SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(p.c_str());
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+inline void FreshDrive() {
+    kxtest::ResetDatabase();
+    EmptyDirectory("C:\\FORMS");
+    EmptyDirectory("C:\\NEW");
+}
+inline std::string Host(const char *winPath) { return winPath; }
+#else
 inline std::string &Root() {
     static std::string root;
     return root;
@@ -28,6 +56,7 @@ inline std::string Host(const char *winPath) {
     for (const char *p = winPath + 2; *p; ++p) s += *p == '\\' ? '/' : *p;
     return s;
 }
+#endif
 inline Bytes Read(const char *winPath) {
     std::ifstream in(Host(winPath), std::ios::binary);
     return Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());

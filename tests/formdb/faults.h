@@ -1,0 +1,260 @@
+// Every editing operation of the form database with each of its I/O calls failing in turn
+// (included by the host and the Windows test programs).
+//
+// For an operation and a call number N: the database is built afresh, the N-th read, write,
+// seek, size query or truncation fails, and afterwards the operation must have failed and
+// every file must either hold its old bytes, or fail validation (so that every reader reports
+// it damaged). A file may hold its new bytes only when another file of the same operation is
+// left damaged: the database as a whole never validates with content it did not have before.
+#pragma once
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <map>
+
+#include "dbfiles.h"
+#include "formdb/formlist.h"
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "formdb/grouplist.h"
+#include "formdb/maintenance.h"
+#include "formdb/overlayfile.h"
+#include "frame/faultfile.h"
+#include "frame/filehelpers.h"
+#include "frame/platform.h"
+
+using namespace dbtest;
+
+namespace {
+
+constexpr const char *kGroup = "C:\\FORMS\\_Z3001.FGP";
+constexpr const char *kGroup2 = "C:\\FORMS\\_Z3002.FGP";
+constexpr const char *kData = "C:\\FORMS\\_Z300100.KZP";
+
+Bytes DataFile(uint16_t resolution) {
+    Bytes h(319 + 20, 0x55);
+    std::memset(h.data(), 0, 319);
+    h[0] = 0x3F;
+    h[1] = 0x01;
+    Image(h.data() + 285, 1, resolution, 9);
+    return h;
+}
+
+OverlaySettings Settings(uint16_t resolution) {
+    OverlaySettings s{};
+    s.orientation = 1;
+    s.paper.width = 2100;
+    s.paper.length = 2970;
+    s.resolution = resolution;
+    s.colour = 2;
+    s.zoomRate = 100;
+    s.requiredLevel = 1;
+    return s;
+}
+
+// Form 1 with a group of three entries, a driver text and an editor file; form 2 whose entry
+// names its directory; device form -1 naming a file.
+void BuildDatabase() {
+    ASSERT_EQ(kx::AddFormRecord(1, "Invoice", "first", kGroup, 1), 1);
+    ASSERT_EQ(kx::AddFormRecord(2, "Letter", "second", "C:\\FORMS\\", 2), 1);
+    ASSERT_EQ(kx::AddFormRecord(-1, "P", "", "C:\\NEW\\X.KZP", 1), 1);
+    unsigned char img[34];
+    for (int i = 0; i < 3; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "_Z3001%02X.KZP", i);
+        Image(img, 1, uint16_t(300 * (i + 1)), 9);
+        ASSERT_EQ(kx::AddOverlayEntry(kGroup, name, img, i ? nullptr : "driver text",
+                                      i ? nullptr : "_EDIT.KZ3"),
+                  1);
+        Write(("C:\\FORMS\\" + std::string(name)).c_str(), DataFile(uint16_t(300 * (i + 1))));
+    }
+    Write("C:\\FORMS\\_EDIT.KZ3", Bytes(5, 1));
+}
+
+struct Scenario {
+    const char *name;
+    std::function<void()> setup;
+    std::function<bool()> run;  // true when the operation reports success
+    bool crossFile;             // changes more than one file (database or overlay data)
+};
+
+enum Outcome { kOld, kNew, kDamaged, kWrong };
+
+struct State {
+    bool exists;
+    Bytes bytes;
+};
+
+const char *kWatched[] = {kFormList, kGroupList, kGroup, kGroup2, kData};
+
+State Snapshot(const char *path) { return {Exists(path), Exists(path) ? Read(path) : Bytes()}; }
+
+bool Validates(const char *path) {
+    kx::FileOwner f(kx::OpenFile(path, kx::FileMode::Read));
+    if (!f) return false;
+    if (kx::HasExtension(path, ".FLT")) return kx::ValidateFormNameList(f.get(), nullptr) == 1;
+    if (kx::HasExtension(path, ".GLT")) return kx::ValidateGroupNameList(f.get(), nullptr) == 1;
+    if (kx::HasExtension(path, ".FGP")) return kx::ValidateGroupInfo(f.get(), nullptr) == 1;
+    return true;  // overlay data: only its old or new bytes count
+}
+
+Outcome Classify(const char *path, const State &before, const State &after) {
+    State now = Snapshot(path);
+    auto same = [](const State &a, const State &b) {
+        return a.exists == b.exists && (!a.exists || a.bytes == b.bytes);
+    };
+    if (same(now, before)) return kOld;
+    if (same(now, after)) return kNew;
+    if (now.exists && !Validates(path)) return kDamaged;
+    return kWrong;
+}
+
+std::vector<Scenario> Scenarios() {
+    auto none = [] {};
+    unsigned char img[34];
+    return {
+        {"AppendGroupNameEntry", BuildDatabase,
+         [] { return kx::AppendGroupNameEntry(kGroupList, "C:\\FORMS\\NEXT") == 3; }, false},
+        {"AppendGroupNameEntry (new list)", none,
+         [] { return kx::AppendGroupNameEntry(kGroupList, "C:\\FORMS") == 0; }, false},
+        {"SetGroupNameEntry (longer)", BuildDatabase,
+         [] { return kx::SetGroupNameEntry(kGroupList, 1, "C:\\FORMS\\LONGER\\DIR") == 1; }, false},
+        {"SetGroupNameEntry (shorter)", BuildDatabase,
+         [] { return kx::SetGroupNameEntry(kGroupList, 0, "D:") == 1; }, false},
+        {"SetGroupNameEntry (same length)", BuildDatabase,
+         [] { return kx::SetGroupNameEntry(kGroupList, 2, "C:\\NEW\\Y.KZP") == 1; }, false},
+        {"RemoveGroupNameEntry", BuildDatabase,
+         [] { return kx::RemoveGroupNameEntry(kGroupList, 2) == 1; }, false},
+        {"AddOverlayEntry (with texts)", BuildDatabase,
+         [img]() mutable {
+             Image(img, 2, 1200, 9);
+             return kx::AddOverlayEntry(kGroup, "_Z300103.KZP", img, "another driver text",
+                                        "_EDIT2.KZ3") == 1;
+         },
+         false},
+        {"AddOverlayEntry (new file)", BuildDatabase,
+         [img]() mutable {
+             Image(img, 1, 600, 9);
+             return kx::AddOverlayEntry(kGroup2, "_Z300200.KZP", img, "drv", "_E.KZ3") == 1;
+         },
+         false},
+        {"RemoveOverlayEntry", BuildDatabase,
+         [] {
+             kx::FileOwner f(kx::OpenFile(kGroup, kx::FileMode::Update));
+             return f && kx::RemoveOverlayEntry(f.get(), kGroup, 1) == 1;
+         },
+         false},
+        {"SetGroupInfoText (shorter driver text)", BuildDatabase,
+         [] { return kx::AddOverlayEntry(kGroup, nullptr, nullptr, "d", nullptr) == 1; }, false},
+        {"ReplaceOverlayFileName", BuildDatabase,
+         [] { return kx::ReplaceOverlayFileName(kGroup, 0, "REGISTERED.KZP") == 1; }, true},
+        {"UpdateOverlayHeader", BuildDatabase,
+         [] {
+             uint16_t flags = 1, source = 3;
+             return kx::UpdateOverlayHeader(kData, 2, "described", &flags, &source) == 1;
+         },
+         false},
+        {"MakeOverlayFileName (drops an outside entry)",
+         [img]() mutable {
+             BuildDatabase();
+             Image(img, 1, 2400, 9);
+             ASSERT_EQ(kx::AddOverlayEntry(kGroup, "D:\\ELSE\\A.KZP", img, nullptr, nullptr), 1);
+         },
+         [] {
+             OverlaySettings s = Settings(2400);
+             char out[261];
+             return kx::MakeOverlayFileName(&s, kGroup, out) == 0;
+         },
+         false},
+        {"AddFormRecord (named)", BuildDatabase,
+         [] { return kx::AddFormRecord(3, "Third", "d", "C:\\FORMS\\", 1) == 1; }, true},
+        {"AddFormRecord (device)", BuildDatabase,
+         [] { return kx::AddFormRecord(-2, "C", "", "17", 1) == 1; }, true},
+        {"AddFormRecord (new lists)", none,
+         [] { return kx::AddFormRecord(1, "First", "", "C:\\FORMS\\", 1) == 1; }, true},
+        {"UpdateFormRecord (with group path)", BuildDatabase,
+         [] {
+             uint16_t flags = 1, source = 4;
+             return kx::UpdateFormRecord(1, "Renamed", "new", "C:\\NEW", 2, &flags, &source) == 1;
+         },
+         true},
+        {"UpdateFormRecord (device)", BuildDatabase,
+         [] { return kx::UpdateFormRecord(-1, "P", "again", nullptr, 2, nullptr, nullptr) == 1; },
+         false},
+        {"DeleteFormRecord (with group)", BuildDatabase, [] { return kx::DeleteFormRecord(1) == 1; },
+         true},
+        {"DeleteFormRecord (directory entry)", BuildDatabase,
+         [] { return kx::DeleteFormRecord(2) == 1; }, true},
+        {"DeleteOverlayEntries", BuildDatabase,
+         [] {
+             uint32_t flags[] = {1, 0, 1};
+             return kx::DeleteOverlayEntries(1, flags) == 1;
+         },
+         true},
+        {"DeleteGroupInfoFile", BuildDatabase, [] { return kx::DeleteGroupInfoFile(kGroup) == 1; },
+         true},
+    };
+}
+
+TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
+    int operations = 0, points = 0;
+    std::map<std::string, int> totals;
+    std::printf("%-46s %6s %6s %8s %10s\n", "operation", "calls", "old", "damaged", "new+damaged");
+    for (const Scenario &s : Scenarios()) {
+        FreshDrive();
+        s.setup();
+        std::vector<State> before;
+        for (const char *p : kWatched) before.push_back(Snapshot(p));
+        kx::StartFaultLayer(0);
+        bool ok = s.run();
+        uint32_t calls = kx::StopFaultLayer();
+        ASSERT_TRUE(ok) << s.name;
+        std::vector<State> after;
+        for (const char *p : kWatched) after.push_back(Snapshot(p));
+        ++operations;
+        int old = 0, damaged = 0, mixed = 0;
+        for (uint32_t n = 1; n <= calls; ++n) {
+            FreshDrive();
+            s.setup();
+            kx::StartFaultLayer(n);
+            bool result = s.run();
+            kx::StopFaultLayer();
+            ASSERT_TRUE(kx::FaultFired()) << s.name << " call " << n;
+            EXPECT_FALSE(result) << s.name << ": success reported with call " << n << " failed";
+            bool anyDamaged = false, anyNew = false;
+            for (size_t i = 0; i < std::size(kWatched); ++i) {
+                Outcome o = Classify(kWatched[i], before[i], after[i]);
+                EXPECT_NE(o, kWrong) << s.name << " call " << n << ": " << kWatched[i]
+                                     << " validates with other content";
+                anyDamaged = anyDamaged || o == kDamaged;
+                anyNew = anyNew || o == kNew;
+            }
+            if (anyNew) {
+                std::string detail;
+                for (size_t i = 0; i < std::size(kWatched); ++i)
+                    detail += std::string(" ") + kWatched[i] + "=" +
+                              "ONDW"[Classify(kWatched[i], before[i], after[i])];
+                EXPECT_TRUE(s.crossFile && anyDamaged)
+                    << s.name << " call " << n << ": new content left without damage beside it:"
+                    << detail;
+            }
+            ++points;
+            if (anyNew)
+                ++mixed;
+            else if (anyDamaged)
+                ++damaged;
+            else
+                ++old;
+        }
+        std::printf("%-46s %6u %6d %8d %10d\n", s.name, calls, old, damaged, mixed);
+        totals["old"] += old;
+        totals["damaged"] += damaged;
+        totals["mixed"] += mixed;
+    }
+    std::printf("%d operations, %d injection points: %d left the old files, %d left a damaged "
+                "file, %d left new files beside a damaged one, 0 wrong\n",
+                operations, points, totals["old"], totals["damaged"], totals["mixed"]);
+}
+
+}  // namespace
