@@ -5,6 +5,12 @@
 #include <vector>
 
 #include "printercomm/channel.h"
+#include "printercomm/settings.h"
+#include "support/hosttest.h"
+
+#include <fstream>
+#include <sstream>
+#include <string>
 
 namespace {
 
@@ -124,6 +130,25 @@ TEST(ChannelBinding, Exchanges) {
     fake.receiveResult = 50;
     EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 3, &reply, 8, &length), 0);
     EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 0, &reply, 8, &length), 0);
+}
+
+TEST(ChannelBinding, ChannelListInTheLog) {
+    std::string root = kxtest::MakeHostRoot();
+    kx::SetHostLibraryValue("Logout File", "C:\\kb.log", 10);
+    kx::ChannelLibrary lib = Library();
+    fake.entries = {0x4, 0x8003, 0x20000, 0x4004};
+    EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelKjl), -5);
+    fake.sizeResult = 0;
+    EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelKjl), -5);
+    kx::ClearHostLibraryValues();
+    std::ifstream in(root + "/C/kb.log", std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(),
+              "[KBAPI] Available Channels\r\n"
+              "    SNMP    : READABLE WRITABLE NETWORK\r\n"
+              "    undef   : STATUS SHARE\r\n"
+              "[KBAPI] GetAvailableChannel Error: 0\r\n");
 }
 
 }  // namespace
