@@ -9,6 +9,11 @@ namespace {
 uint32_t g_calls = 0;
 uint32_t g_failAt = 0;
 bool g_fired = false;
+uint32_t g_largest = 0;
+
+void Note(uint32_t length) {
+    if (length > g_largest) g_largest = length;
+}
 
 struct FaultFile {
     File base;
@@ -27,10 +32,12 @@ bool Pass() {
 }
 
 bool FRead(File *f, void *buffer, uint32_t length, uint32_t *got) {
+    Note(length);
     if (!Pass()) return false;
     return Inner(f)->ops->read(Inner(f), buffer, length, got);
 }
 bool FWrite(File *f, const void *buffer, uint32_t length) {
+    Note(length);
     if (!Pass()) return false;
     return Inner(f)->ops->write(Inner(f), buffer, length);
 }
@@ -70,6 +77,7 @@ void StartFaultLayer(uint32_t failAt) {
     g_calls = 0;
     g_failAt = failAt;
     g_fired = false;
+    g_largest = 0;
     SetFileOpener(FaultOpen);
 }
 
@@ -80,5 +88,7 @@ uint32_t StopFaultLayer() {
 }
 
 bool FaultFired() { return g_fired; }
+
+uint32_t LargestTransfer() { return g_largest; }
 
 }  // namespace kx

@@ -17,5 +17,8 @@ void StartFaultLayer(uint32_t failAt);
 uint32_t StopFaultLayer();
 // Whether the chosen call has been reached (and failed).
 bool FaultFired();
+// The most bytes that one read or write asked for while the layer was in place: the measure
+// of the work buffers an operation uses on the file.
+uint32_t LargestTransfer();
 
 }  // namespace kx

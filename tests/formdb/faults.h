@@ -210,6 +210,7 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
         bool ok = s.run();
         uint32_t calls = kx::StopFaultLayer();
         ASSERT_TRUE(ok) << s.name;
+        EXPECT_LE(kx::LargestTransfer(), 5120u) << s.name;
         std::vector<State> after;
         for (const char *p : kWatched) after.push_back(Snapshot(p));
         ++operations;
@@ -255,6 +256,72 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
     std::printf("%d operations, %d injection points: %d left the old files, %d left a damaged "
                 "file, %d left new files beside a damaged one, 0 wrong\n",
                 operations, points, totals["old"], totals["damaged"], totals["mixed"]);
+}
+
+// Large files: a group name list of 2,000 entries (slot table and texts far past one piece
+// and one slot run) and a group of 300 entries (more than two entry runs). Every edit keeps to
+// pieces of at most 5,120 bytes per call and leaves files that validate and hold what they
+// should.
+TEST(BoundedWork, LargeFilesAreEditedInPieces) {
+    FreshDrive();
+    std::string text(40, 'a');
+    for (int i = 0; i < 2000; ++i) {
+        text[0] = char('a' + i % 26);
+        ASSERT_EQ(kx::AppendGroupNameEntry(kGroupList, text.c_str()), i);
+    }
+    unsigned char img[34];
+    for (int i = 0; i < 300; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "_LONGER_FILE_NAME_%03d.KZP", i);
+        Image(img, 1, uint16_t(100 + i), 9);
+        ASSERT_EQ(kx::AddOverlayEntry(kGroup, name, img, i ? nullptr : "driver", nullptr), 1);
+    }
+    struct Edit {
+        const char *name;
+        std::function<bool()> run;
+    } edits[] = {
+        {"append", [] { return kx::AppendGroupNameEntry(kGroupList, "C:\\LAST") == 2000; }},
+        {"replace longer", [] { return kx::SetGroupNameEntry(kGroupList, 0, "C:\\A\\MUCH\\LONGER\\DIRECTORY\\THAN\\BEFORE") == 1; }},
+        {"replace shorter", [] { return kx::SetGroupNameEntry(kGroupList, 1, "C:") == 1; }},
+        {"remove first", [] { return kx::RemoveGroupNameEntry(kGroupList, 0) == 1; }},
+        {"add entry", [img]() mutable {
+             Image(img, 2, 9999, 9);
+             return kx::AddOverlayEntry(kGroup, "_NEW.KZP", img, "a longer driver text now", nullptr) == 1;
+         }},
+        {"remove entry", [] {
+             kx::FileOwner f(kx::OpenFile(kGroup, kx::FileMode::Update));
+             return f && kx::RemoveOverlayEntry(f.get(), kGroup, 0) == 1;
+         }},
+        {"replace file name", [] { return kx::ReplaceOverlayFileName(kGroup, 150, "X.KZP") == 1; }},
+    };
+    for (const Edit &e : edits) {
+        kx::StartFaultLayer(0);
+        bool ok = e.run();
+        kx::StopFaultLayer();
+        EXPECT_TRUE(ok) << e.name;
+        EXPECT_LE(kx::LargestTransfer(), 5120u) << e.name;
+        EXPECT_TRUE(Validates(kGroupList)) << e.name;
+        EXPECT_TRUE(Validates(kGroup)) << e.name;
+    }
+    Bytes g = Read(kGroupList);
+    ASSERT_EQ(U32(g, 28), 2000u);
+    EXPECT_EQ(PoolText(g, 36, 2000, 0), "C:");
+    EXPECT_EQ(PoolText(g, 36, 2000, 1999), "C:\\LAST");
+    Bytes i = Read(kGroup);
+    uint32_t e = U32(i, 52), n = U32(i, 56);
+    ASSERT_EQ(e, 300u);
+    EXPECT_EQ(PoolText(i, 64 + 38 * e, n, uint32_t(I32(i, 64 + 38 * 299 + 34))), "_NEW.KZP");
+    EXPECT_EQ(PoolText(i, 64 + 38 * e, n, uint32_t(I32(i, 64 + 38 * 150 + 34))), "X.KZP");
+    EXPECT_EQ(PoolText(i, 64 + 38 * e, n, uint32_t(I32(i, 24))), "a longer driver text now");
+    std::vector<uint32_t> flags(300);
+    for (size_t k = 0; k < flags.size(); k += 2) flags[k] = 1;
+    // The form that owns the group, so that the whole-form operation finds it.
+    ASSERT_EQ(kx::AddFormRecord(1, "Big", "", kGroup, 1), 1);
+    kx::StartFaultLayer(0);
+    EXPECT_EQ(kx::DeleteOverlayEntries(1, flags.data()), 1);
+    kx::StopFaultLayer();
+    EXPECT_LE(kx::LargestTransfer(), 5120u);
+    EXPECT_EQ(kx::GetOverlayEntryCount(1), 150u);
 }
 
 }  // namespace
