@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "printercomm/channel.h"
+#include "printercomm/forminfo.h"
 #include "printercomm/settings.h"
 #include "support/hosttest.h"
 
@@ -130,6 +131,35 @@ TEST(ChannelBinding, Exchanges) {
     fake.receiveResult = 50;
     EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 3, &reply, 8, &length), 0);
     EXPECT_EQ(kx::SnmpChannelTransport(const_cast<char *>("P"), &lib, request, 0, &reply, 8, &length), 0);
+}
+
+TEST(FormListLocal, DumpAndDamagedReplies) {
+    std::string root = kxtest::MakeHostRoot();
+    kx::ChannelLibrary lib = Library();
+    fake.entries = {0x10010002, 0x3};
+    std::string reply = std::string("@KJL SDC FORMLIST = 5\r\n\0\x01" "A\x00\n", 28);
+    fake.reply.assign(reply.begin(), reply.end());
+    kx::SetHostLibraryValue("KJL Dump File", "C:\\dump.bin", 12);
+    uint32_t count = 0;
+    EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, nullptr, 0, &count), 1);
+    EXPECT_EQ(count, 1u);
+    kx::StoredFormName names[1] = {};
+    EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, names, 1, &count), 1);
+    EXPECT_STREQ(names[0].name, "A");
+    kx::ClearHostLibraryValues();
+    std::ifstream in(root + "/C/dump.bin", std::ios::binary);
+    std::stringstream dump;
+    dump << in.rdbuf();
+    EXPECT_EQ(dump.str(), reply + reply);  // each reply unchanged, one after the other
+
+    // A reply whose length line says more than it carries is an empty list, not a failure.
+    std::string shortReply = "@KJL SDC FORMLIST 10\r\n123456789";
+    fake.reply.assign(shortReply.begin(), shortReply.end());
+    EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, nullptr, 0, &count), 1);
+    EXPECT_EQ(count, 0u);
+    // No KJL channel: a failure.
+    fake.entries = {0x4, 0x3};
+    EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, nullptr, 0, &count), 0);
 }
 
 TEST(ChannelBinding, ChannelListInTheLog) {

@@ -218,6 +218,46 @@ TEST_F(SpoolerPrinter, ListingExports) {
     EXPECT_STREQ(entries[2].name, "C");
 }
 
+// What a list costs: the job-language query four times, and one SNMP request per row and
+// column plus one that ends each walk, in each of the two passes.
+TEST_F(SpoolerPrinter, RequestsPerList) {
+    auto requests = [&] {
+        std::vector<unsigned char> bytes = kxtest::ReadBytes(sim_ + "\\requests");
+        kxtest::WriteText(sim_ + "\\requests", "");
+        std::vector<std::string> lines;
+        std::string line;
+        for (unsigned char c : bytes) {
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line += static_cast<char>(c);
+            }
+        }
+        return lines;
+    };
+    requests();
+    void *block = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(kx::GetPrinterFormInfo(nullptr, "KXLocal", lib_.c_str(), kx::kStoredFormRecords, &block, &count), 1);
+    kx::FreeStoredForms(block);
+    EXPECT_EQ(requests(), (std::vector<std::string>(4, "kjl")));
+
+    ASSERT_EQ(kx::GetPrinterFormInfo(nullptr, "KXNetwork", lib_.c_str(), kx::kStoredFormRecords, &block, &count), 1);
+    kx::FreeStoredForms(block);
+    const std::string names = "snmp getnext 1.3.6.1.4.1.32473.1.2.2.41.1.1.3";
+    const std::string records = "snmp getnext 1.3.6.1.4.1.32473.1.2.2.41.1.1.13.1";
+    std::vector<std::string> walkNames = {names, names + ".1", names + ".2", names + ".3"};
+    std::vector<std::string> walkRecords = {records, records + ".1", records + ".3"};
+    // The port resolution asks for the printer's address once; the first pass walks the names
+    // only, to count.
+    std::vector<std::string> expected = {"snmp getnext 1.3.6.1.4.1.32473.1.1.3.1.1.22"};
+    expected.insert(expected.end(), walkNames.begin(), walkNames.end());
+    expected.insert(expected.end(), walkNames.begin(), walkNames.end());
+    expected.insert(expected.end(), walkRecords.begin(), walkRecords.end());
+    EXPECT_EQ(requests(), expected);
+}
+
 TEST_F(SpoolerPrinter, StorageNumberLookUp) {
     auto search = kxtest::Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx");
     ASSERT_TRUE(search);

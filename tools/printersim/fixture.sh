@@ -18,7 +18,7 @@ start)
         exit 0
     fi
     : > "$dir/state"
-    "$sim" --state "$dir/state" > "$dir/ports.tmp" 2> "$dir/printersim.log" &
+    "$sim" --state "$dir/state" --requests "$dir/requests" > "$dir/ports.tmp" 2> "$dir/printersim.log" &
     echo $! > "$dir/pid"
     started=""
     for i in $(seq 100); do

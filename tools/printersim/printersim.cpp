@@ -1,11 +1,14 @@
 // printersim: a printer with form storage, on the loopback only.
 //
 //   printersim --state FILE [--snmp-port N] [--kjl-port N] [--community TEXT] [--enterprise N]
+//              [--requests FILE]
 //
 // Serves an SNMPv1 agent (UDP) with the printer's own address and the two columns of its
 // stored forms (names, FMI records) followed by their count, and the job-language form list reply (TCP: one query,
 // one reply, then the connection is closed). Port 0 (the default) takes a free port; the
 // ports in use are printed as one line "snmp <port> kjl <port>" once both are listening.
+// With --requests, every request answered is appended to that file as one line ("snmp get
+// OID", "snmp getnext OID", "kjl"), so that tests can count what a caller asked.
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -30,7 +33,22 @@ struct Options {
     int kjlPort = 0;
     std::string community = "kelpra";
     uint32_t enterprise = 32473;
+    std::string requests;
 };
+
+void NoteRequest(const Options &opt, const std::string &line) {
+    if (opt.requests.empty()) return;
+    if (FILE *f = std::fopen(opt.requests.c_str(), "a")) {
+        std::fprintf(f, "%s\n", line.c_str());
+        std::fclose(f);
+    }
+}
+
+std::string Dotted(const kx::ObjectId &id) {
+    std::string out;
+    for (uint32_t i = 0; i < id.count; ++i) out += (i ? "." : "") + std::to_string(id.arcs[i]);
+    return out;
+}
 
 struct Object {
     kx::ObjectId name;
@@ -105,6 +123,10 @@ void AnswerSnmp(int sock, const Options &opt) {
     if (std::string(request.community.begin(), request.community.end()) != opt.community) return;
     if (request.pduType != kx::kTagGetRequest && request.pduType != kx::kTagGetNextRequest) return;
 
+    for (const auto &b : request.bindings) {
+        NoteRequest(opt, std::string(request.pduType == kx::kTagGetRequest ? "snmp get " : "snmp getnext ") +
+                             Dotted(b->name));
+    }
     printersim::State state;
     printersim::LoadState(opt.state, &state);
     std::vector<Object> objects = Objects(state, opt.enterprise);
@@ -163,6 +185,7 @@ void AnswerKjl(int listener, const Options &opt) {
         if (ch == '\n') break;
     }
     if (query == "@KJL SDC FORMLIST\n") {
+        NoteRequest(opt, "kjl");
         printersim::State state;
         printersim::LoadState(opt.state, &state);
         std::vector<unsigned char> reply = printersim::FormListReply(state);
@@ -214,6 +237,7 @@ int main(int argc, char **argv) {
         else if (k == "--snmp-port") opt.snmpPort = std::atoi(v);
         else if (k == "--kjl-port") opt.kjlPort = std::atoi(v);
         else if (k == "--community") opt.community = v;
+        else if (k == "--requests") opt.requests = v;
         else if (k == "--enterprise") opt.enterprise = static_cast<uint32_t>(std::strtoul(v, nullptr, 10));
         else {
             std::fprintf(stderr, "printersim: unknown option %s\n", k.c_str());
