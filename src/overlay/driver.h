@@ -80,8 +80,7 @@ private:
 
 // List A (the specification ids the driver supports) followed by list B (the CapabilityList),
 // in one unlocked global block that the caller frees; their counts in *countA and *countB.
-// Null on any failure: no module, no callback, a zero answer, counts that cannot be right,
-// no memory.
+// Null on any failure: no module, no callback, a zero answer, no memory.
 void *GetDriverCapabilities(const char *printerName, const char *driverModule,
                             uint16_t *countA, uint16_t *countB);
 

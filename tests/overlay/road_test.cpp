@@ -187,4 +187,41 @@ TEST_F(HostRoad, PageColourFailuresChangeNothing) {
     EXPECT_GT(failures, 0);
 }
 
+// Whichever file call of a recording fails, it either records (and its undo gives the group
+// back byte for byte) or leaves no file that no entry names, and a group that is as it was
+// or that every reader refuses.
+TEST_F(HostRoad, RecordingFailuresLeaveNoStrayFile) {
+    ASSERT_FALSE(Record(A4(600)).empty());
+    std::string group = Host("C:\\FORMS\\_Z3001.FGP"), stray = Host("C:\\FORMS\\_Z300101.KZP");
+    auto before = Bytes(group);
+    kx::StartFaultLayer(0);
+    std::string made = Record(A4(300));
+    uint32_t calls = kx::StopFaultLayer();
+    ASSERT_FALSE(made.empty());
+    ASSERT_EQ(KXErrorForm(form, made.c_str()), 1);
+    ASSERT_EQ(Bytes(group), before);
+    struct stat st;
+    int failures = 0;
+    for (uint32_t n = 1; n <= calls; ++n) {
+        kx::StartFaultLayer(n);
+        std::string path = Record(A4(300));
+        kx::StopFaultLayer();
+        if (!path.empty()) {
+            EXPECT_EQ(KXErrorForm(form, path.c_str()), 1) << n;
+            EXPECT_EQ(Bytes(group), before) << n;
+            continue;
+        }
+        ++failures;
+        EXPECT_NE(::stat(stray.c_str(), &st), 0) << "call " << n;
+        auto after = Bytes(group);
+        if (after != before) {
+            kx::FileOwner f(kx::OpenFile("C:\\FORMS\\_Z3001.FGP", kx::FileMode::Read));
+            kx::GroupInfoHeader h;
+            EXPECT_FALSE(f && kx::ValidateGroupInfo(f.get(), &h)) << "call " << n;
+            Put(group, before);
+        }
+    }
+    EXPECT_GT(failures, 0);
+}
+
 }  // namespace
