@@ -67,8 +67,8 @@ std::string RandomText(std::mt19937 &rng, size_t maxLength) {
     return t;
 }
 
-void RunModel(unsigned seed, int steps, size_t target, size_t maxLength, int checkEvery = 1) {
-    std::mt19937 rng(seed);
+void RunModel(unsigned start, int steps, size_t target, size_t maxLength, int checkEvery = 1) {
+    std::mt19937 rng(start);
     Pool pool;
     std::vector<std::string> model;
     for (int step = 0; step < steps; ++step) {
@@ -94,7 +94,7 @@ void RunModel(unsigned seed, int steps, size_t target, size_t maxLength, int che
         pool.Set(tp);
         pool.Commit();
         if (step % checkEvery == 0 || step == steps - 1)
-            ASSERT_TRUE(HoldsTexts(pool.bytes, model)) << "seed " << seed << " step " << step;
+            ASSERT_TRUE(HoldsTexts(pool.bytes, model)) << "run " << start << " step " << step;
         ASSERT_EQ(pool.bytes.size(), kx::TextPoolEnd(tp));
         if (step % 50 == 0 && !model.empty()) {
             uint32_t i = uint32_t(step) % model.size();
@@ -106,7 +106,7 @@ void RunModel(unsigned seed, int steps, size_t target, size_t maxLength, int che
 }
 
 TEST(TextPool, SmallPoolsFollowTheModel) {
-    for (unsigned seed = 1; seed <= 20; ++seed) RunModel(seed, 400, 8, 40);
+    for (unsigned run = 1; run <= 20; ++run) RunModel(run, 400, 8, 40);
 }
 
 TEST(TextPool, LargePoolsFollowTheModel) {

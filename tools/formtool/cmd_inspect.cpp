@@ -84,7 +84,7 @@ void ShowEntry(kx::File *f, const kx::GroupInfoHeader &h, const char *groupPath,
     char text[261], path[261] = "";
     const char *name = SlotText(f, h, e.fileIndex, text);
     std::printf("  entry %u: file %s\n", i, name);
-    std::printf("    side %u, level %u, spec 0x%04X, paper %dx%d id %u, orientation %u, %u dpi,\n",
+    std::printf("    side %u, level %u, specId 0x%04X, paper %dx%d id %u, orientation %u, %u dpi,\n",
                 e.side, e.requiredLevel, e.specId, e.paper.width, e.paper.length, e.paper.paperId,
                 e.orientation, e.resolution);
     std::printf("    colour %u, mode 0x%02X, layout %u, output %dx%d id %u, zoom %u%%, mark 0x%04X\n",
