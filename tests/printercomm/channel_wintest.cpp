@@ -258,6 +258,45 @@ TEST_F(SpoolerPrinter, RequestsPerList) {
     EXPECT_EQ(requests(), expected);
 }
 
+void SetLibraryValue(const char *name, DWORD type, const void *data, DWORD size) {
+    HKEY k;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\KAXON\\KAXON Zeppa!3 DLL", 0, nullptr, 0,
+                              KEY_WRITE, nullptr, &k, nullptr),
+              ERROR_SUCCESS);
+    if (data) {
+        RegSetValueExA(k, name, 0, type, static_cast<const BYTE *>(data), size);
+    } else {
+        RegDeleteValueA(k, name);
+    }
+    RegCloseKey(k);
+}
+
+// The settings and the log switch, through the library's registry key.
+TEST_F(SpoolerPrinter, SettingsAndLog) {
+    std::string log = dir_ + "\\kx.log";
+    SetLibraryValue("Logout File", REG_SZ, log.c_str(), static_cast<DWORD>(log.size() + 1));
+    EXPECT_EQ(kx::ProbePrinterChannel("Down", lib), 0);
+    SetLibraryValue("Logout File", REG_SZ, nullptr, 0);
+    std::vector<unsigned char> bytes = kxtest::ReadBytes(log);
+    std::string text(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("[KBAPI] Available Channels\r\n    SNMP    : READABLE WRITABLE NETWORK\r\n"),
+              std::string::npos) << text;
+    EXPECT_NE(text.find("[KBAPI] OpenChannel Error: -3\r\n"), std::string::npos) << text;
+
+    // Another enterprise number: the printer's columns are not where the library looks.
+    DWORD other = 4242;
+    SetLibraryValue("EnterpriseNumber", REG_DWORD, &other, sizeof other);
+    void *block = nullptr;
+    uint32_t count = 9;
+    EXPECT_EQ(kx::GetPrinterFormInfo(nullptr, "KXNetwork", lib_.c_str(), kx::kStoredFormNames, &block, &count), 1);
+    EXPECT_EQ(count, 0u);
+    SetLibraryValue("EnterpriseNumber", REG_SZ, "32473", 6);
+    EXPECT_EQ(kx::GetPrinterFormInfo(nullptr, "KXNetwork", lib_.c_str(), kx::kStoredFormNames, &block, &count), 1);
+    EXPECT_EQ(count, 3u);
+    kx::FreeStoredForms(block);
+    SetLibraryValue("EnterpriseNumber", REG_SZ, nullptr, 0);
+}
+
 TEST_F(SpoolerPrinter, StorageNumberLookUp) {
     auto search = kxtest::Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx");
     ASSERT_TRUE(search);
