@@ -178,4 +178,29 @@ TEST(DriverCallbacks, HelpFileName) {
     EXPECT_EQ(kx::GetDriverHelpFile("printer", "kernel32.dll", help), 0);
 }
 
+TEST(StandInDriver, RegistrationCallbacksAnswerAndLogAsConfigured) {
+    std::string logDir = kxtest::TempDir();
+    std::string log = logDir + "\\register.log";
+    std::string drv = MakeDriver("[Driver]\r\nRegisterResult=2\r\nRegisterLog=" + log + "\r\n");
+    HMODULE module = LoadLibraryA(drv.c_str());
+    ASSERT_NE(module, nullptr);
+    auto plain = reinterpret_cast<KXFormRegisterHDDProc>(
+        reinterpret_cast<void *>(GetProcAddress(module, "KXFormRegisterHDD")));
+    auto extended = reinterpret_cast<KXFormRegisterHDDExProc>(
+        reinterpret_cast<void *>(GetProcAddress(module, "KXFormRegisterHDDEx")));
+    ASSERT_NE(plain, nullptr);
+    ASSERT_NE(extended, nullptr);
+    OverlaySettings s{};
+    s.resolution = 600;
+    EXPECT_EQ(plain("KX Printer", 7, &s), 2);
+    RegisterHDDRecord record{"KX Printer", &s, 8, 150};
+    EXPECT_EQ(extended(1001, &record), 2);
+    EXPECT_EQ(extended(1000, &record), 0);  // only call code 1001
+    FreeLibrary(module);
+    auto bytes = kxtest::ReadBytes(log);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.end()),
+              "RegisterHDD printer=KX Printer form=7 resolution=600\n"
+              "RegisterHDDEx printer=KX Printer form=8 storage=150 resolution=600\n");
+}
+
 }  // namespace
