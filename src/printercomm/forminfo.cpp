@@ -164,6 +164,13 @@ void FreeStoredForms(void *block) { std::free(block); }
 
 int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile, uint32_t kind,
                        void **block, uint32_t *count) {
+    bool shown = false;
+    return GetPrinterFormInfo(owner, printer, libraryFile, kind, block, count, &shown);
+}
+
+int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile, uint32_t kind,
+                       void **block, uint32_t *count, bool *shown) {
+    *shown = false;
     uint32_t recordSize = StoredFormRecordSize(kind);
     if (!recordSize || !block || !count) return 0;
     *block = nullptr;
@@ -173,6 +180,7 @@ int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile
     if (LoadChannelLibrary(libraryFile, *lib) != 1) {
         std::free(lib);
         ShowMessage(owner, 419);
+        *shown = true;
         return 0;
     }
     struct Release {
@@ -195,6 +203,7 @@ int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile
     if (!path(printer, *lib, kind, records, first, &second)) {
         std::free(records);
         ShowMessage(owner, 419);
+        *shown = true;
         return 0;
     }
     if (second > first) second = first;
@@ -241,8 +250,9 @@ uint32_t ListPrinterStoredForms(void *owner, const char *printer, const char *li
                                 uint16_t mode, HDDFormEntry *entries, uint32_t room) {
     void *block = nullptr;
     uint32_t count = 0;
-    if (!GetPrinterFormInfo(owner, printer, libraryFile, kStoredFormRecords, &block, &count)) {
-        ShowMessage(owner, 419);
+    bool shown = false;
+    if (!GetPrinterFormInfo(owner, printer, libraryFile, kStoredFormRecords, &block, &count, &shown)) {
+        if (!shown) ShowMessage(owner, 419);  // once, not twice
         return 0;
     }
     uint32_t n = ListValidStoredForms(static_cast<StoredFormRecord *>(block), count, mode, entries, room);

@@ -28,6 +28,10 @@ namespace kx {
 // to the owner.
 int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile, uint32_t kind,
                        void **block, uint32_t *count);
+// The same, telling whether it showed message 419 itself (so that a caller showing 419 for
+// every failure shows it once).
+int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile, uint32_t kind,
+                       void **block, uint32_t *count, bool *shown);
 void FreeStoredForms(void *block);
 
 }  // namespace kx

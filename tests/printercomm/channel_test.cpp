@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "printercomm/channel.h"
+#include "kxform.h"
 #include "printercomm/forminfo.h"
 #include "printercomm/settings.h"
 #include "support/hosttest.h"
@@ -179,6 +180,51 @@ TEST(ChannelBinding, ChannelListInTheLog) {
               "    SNMP    : READABLE WRITABLE NETWORK\r\n"
               "    undef   : STATUS SHARE\r\n"
               "[KBAPI] GetAvailableChannel Error: 0\r\n");
+}
+
+}  // namespace
+
+namespace kx {
+extern int HostShownCount;
+}
+
+namespace {
+
+// The host has no channel library, so every list fails to load it: message 419 is shown
+// once, by the list reading, and not again by the listing.
+TEST(StoredFormListing, ValidRecordsOnlyAndNoMoreThanTheRoom) {
+    std::vector<kx::StoredFormRecord> records(4);
+    std::memset(records.data(), 0, records.size() * sizeof records[0]);
+    const char *names[] = {"A", "NoRecord", "Short", "D"};
+    const uint32_t lengths[] = {71, 0, 6, 71};
+    for (int i = 0; i < 4; ++i) {
+        std::strcpy(records[i].name, names[i]);
+        kx::FMIRecord f{};
+        f.storageNumber = 10 + i;
+        f.side = 2;
+        f.paperSource = 3;
+        kx::WriteFMIRecord(f, records[i].fmi);
+        records[i].fmiLength = lengths[i];
+    }
+    EXPECT_EQ(kx::ListValidStoredForms(records.data(), 4, 0, nullptr, 0), 2u);
+    HDDFormEntry entries[3];
+    std::memset(entries, 0xEE, sizeof entries);
+    EXPECT_EQ(kx::ListValidStoredForms(records.data(), 4, 1, entries, 3), 2u);
+    EXPECT_EQ(entries[0].storedMark, 1);
+    EXPECT_EQ(entries[0].storageNumber, 10u);
+    EXPECT_STREQ(entries[1].name, "D");
+    EXPECT_EQ(entries[1].side, 2);
+    EXPECT_EQ(entries[1].paperSource, 3);
+    EXPECT_EQ(entries[2].storedMark, 0xEEEE);
+    std::memset(entries, 0xEE, sizeof entries);
+    EXPECT_EQ(kx::ListValidStoredForms(records.data(), 4, 1, entries, 1), 1u);  // the room counted
+    EXPECT_EQ(entries[1].storedMark, 0xEEEE);
+}
+
+TEST(StoredFormListing, UnreachableShowsOneMessage) {
+    int before = kx::HostShownCount;
+    EXPECT_EQ(kx::ListPrinterStoredForms(nullptr, "P", nullptr, 0, nullptr, 0), 0u);
+    EXPECT_EQ(kx::HostShownCount, before + 1);
 }
 
 }  // namespace
