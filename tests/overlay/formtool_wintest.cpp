@@ -10,36 +10,8 @@
 
 namespace {
 
-struct ToolRun {
-    DWORD status;
-    std::string out;
-};
-
-ToolRun Formtool(const std::string &arguments) {
-    std::string outPath = kxtest::TempDir() + "\\out.txt";
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE out = CreateFileA(outPath.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &sa, CREATE_ALWAYS,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
-    STARTUPINFOA si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdOutput = out;
-    si.hStdError = out;
-    si.hStdInput = GetStdHandle(STD_INPUT_HANDLE);
-    PROCESS_INFORMATION pi{};
-    std::string command = "\"" + kxtest::BinDir() + "\\formtool.exe\" " + arguments;
-    ToolRun r{999, ""};
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
-        WaitForSingleObject(pi.hProcess, INFINITE);
-        GetExitCodeProcess(pi.hProcess, &r.status);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-    }
-    CloseHandle(out);
-    auto bytes = kxtest::ReadBytes(outPath);
-    r.out.assign(bytes.begin(), bytes.end());
-    return r;
-}
+using kxtest::Formtool;
+using kxtest::ToolRun;
 
 bool Has(const ToolRun &r, const std::string &text) { return r.out.find(text) != std::string::npos; }
 

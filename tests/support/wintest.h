@@ -21,6 +21,14 @@ void WriteBytes(const std::string &path, const std::vector<unsigned char> &bytes
 void WriteText(const std::string &path, const std::string &text);
 bool Exists(const std::string &path);
 
+// formtool.exe (beside the test program) run as a separate process, as a person runs it: its
+// exit status and everything it printed on standard output and standard error.
+struct ToolRun {
+    DWORD status;
+    std::string out;
+};
+ToolRun Formtool(const std::string &arguments);
+
 // The real DLL, loaded as a driver loads it.
 HMODULE Library();
 template <typename F>
