@@ -21,6 +21,7 @@
 #include "frame/module.h"
 #include "frame/platform.h"
 #include "kxform.h"
+#include "support/settings.h"
 
 // ---- the largest allocation ------------------------------------------------------------
 static size_t g_largest = 0;
@@ -82,19 +83,7 @@ constexpr int kNamed = 4096, kDevice = 256, kEntries = 256;
 
 std::string g_dir;
 
-OverlaySettings Settings(uint16_t resolution) {
-    OverlaySettings s{};
-    s.orientation = 1;
-    s.paper = {2100, 2970, 2100, 2970, 9, nullptr};
-    s.outputPaper = s.paper;
-    s.zoomRate = 100;
-    s.resolution = resolution;
-    s.colour = 2;
-    s.requiredLevel = 1;
-    s.specId = 3;
-    s.printMode = 0x02;
-    return s;
-}
+OverlaySettings Settings(uint16_t resolution) { return kxtest::A4Settings(resolution); }
 uint16_t g_caps[] = {1, 2};
 
 std::string GroupFileOf(int number) {

@@ -6,6 +6,7 @@
 
 #include "frame/module.h"
 #include "overlay/match.h"
+#include "support/settings.h"
 
 namespace {
 
@@ -31,19 +32,7 @@ OverlayEntry BaseEntry() {
     return e;
 }
 
-OverlaySettings BaseSettings() {
-    OverlaySettings s{};
-    s.orientation = 1;
-    s.paper = {2100, 2970, 2100, 2970, 9, "A4"};
-    s.outputPaper = {2100, 2970, 2100, 2970, 9, "A4"};
-    s.zoomRate = 100;
-    s.resolution = 600;
-    s.colour = 2;
-    s.requiredLevel = 1;
-    s.specId = 3;
-    s.printMode = 0x02;
-    return s;
-}
+OverlaySettings BaseSettings() { return kxtest::A4Settings(600); }
 
 struct Case {
     const char *what;

@@ -15,22 +15,11 @@
 #include "frame/platform.h"
 #include "kxform.h"
 #include "support/wintest.h"
+#include "support/settings.h"
 
 namespace ovtest {
 
-inline OverlaySettings A4Settings(uint16_t resolution, uint16_t printMode = 0x02) {
-    OverlaySettings s{};
-    s.orientation = 1;
-    s.paper = {2100, 2970, 2100, 2970, 9, "A4"};
-    s.outputPaper = {2100, 2970, 2100, 2970, 9, "A4"};
-    s.zoomRate = 100;
-    s.resolution = resolution;
-    s.colour = 2;
-    s.requiredLevel = 1;
-    s.specId = 3;
-    s.printMode = printMode;
-    return s;
-}
+using kxtest::A4Settings;
 
 inline std::vector<uint16_t> &Capabilities() {
     static std::vector<uint16_t> caps = {1, 2};

@@ -18,22 +18,11 @@
 #include "frame/work.h"
 #include "kxform.h"
 #include "support/hosttest.h"
+#include "support/settings.h"
 
 namespace {
 
-OverlaySettings A4(uint16_t resolution) {
-    OverlaySettings s{};
-    s.orientation = 1;
-    s.paper = {2100, 2970, 2100, 2970, 9, nullptr};
-    s.outputPaper = s.paper;
-    s.zoomRate = 100;
-    s.resolution = resolution;
-    s.colour = 2;
-    s.requiredLevel = 1;
-    s.specId = 3;
-    s.printMode = 0x02;
-    return s;
-}
+OverlaySettings A4(uint16_t resolution) { return kxtest::A4Settings(resolution); }
 uint16_t caps[] = {1, 2};
 
 std::vector<unsigned char> Bytes(const std::string &path) {
