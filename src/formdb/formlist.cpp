@@ -37,8 +37,8 @@ bool DecodeFormListHeader(const unsigned char in[kFormListHeaderSize], FormNameL
 void EncodeFormRecord(const FormRecord &r, unsigned char out[kFormRecordSize]) {
     std::memset(out, 0, kFormRecordSize);
     PutI32(out, r.number);
-    std::strncpy(reinterpret_cast<char *>(out + 4), r.name, kFormNameSize - 1);
-    std::strncpy(reinterpret_cast<char *>(out + 29), r.description, kDescriptionSize - 1);
+    PutText(out + 4, kFormNameSize - 1, r.name);
+    PutText(out + 29, kDescriptionSize - 1, r.description);
     out[278] = 0;
     PutU16(out + 281, r.formFlags);
     PutU16(out + 283, r.paperSource);

@@ -162,8 +162,8 @@ int AddFormRecord(int32_t number, const char *name, const char *description,
     }
     FormRecord r{};
     r.number = number;
-    std::strncpy(r.name, name, kFormNameSize - 1);
-    if (description) std::strncpy(r.description, description, kDescriptionSize - 1);
+    CopyCut(r.name, kFormNameSize, name);
+    if (description) CopyCut(r.description, kDescriptionSize, description);
     r.side = side;
     r.groupIndex = static_cast<uint32_t>(index);
     EncodeFormRecord(r, w->record);
@@ -219,12 +219,8 @@ int UpdateFormRecord(int32_t number, const char *name, const char *description,
         TruncateAt(file.get(), end);
         return 0;
     }
-    if (name) std::strncpy(r.name, name, kFormNameSize - 1);
-    if (name) r.name[kFormNameSize - 1] = 0;
-    if (description) {
-        std::memset(r.description, 0, kDescriptionSize);
-        std::strncpy(r.description, description, kDescriptionSize - 1);
-    }
+    if (name) CopyCut(r.name, kFormNameSize, name);
+    if (description) CopyCut(r.description, kDescriptionSize, description);
     if (formFlags) r.formFlags = *formFlags;
     if (paperSource) r.paperSource = *paperSource;
     if (side == 1 || side == 2) r.side = side;

@@ -153,7 +153,7 @@ int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
     if (side == 1 || side == 2) w->header[287] = side;
     if (description) {
         std::memset(w->header + 29, 0, 250);
-        std::strncpy(reinterpret_cast<char *>(w->header + 29), description, 249);
+        PutText(w->header + 29, 249, description);
     }
     if (formFlags) PutU16(w->header + 281, *formFlags);
     if (paperSource) PutU16(w->header + 283, *paperSource);

@@ -1,5 +1,6 @@
 // Little-endian field access for the byte layouts of files and wire records.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -32,6 +33,23 @@ inline void CopyField(char *out, int size, const unsigned char *field, int field
         out[n] = static_cast<char>(field[n]);
         ++n;
     }
+    out[n] = 0;
+}
+
+// Writes a text into a field of a zero-filled record: at most maxChars characters, the rest of
+// the field left as it is (so the text stays terminated when maxChars is below the field size).
+inline void PutText(unsigned char *field, size_t maxChars, const char *text) {
+    size_t n = 0;
+    while (n < maxChars && text[n]) ++n;
+    std::memcpy(field, text, n);
+}
+
+// Copies a text into a buffer of size bytes, cut to size - 1 characters and terminated.
+inline void CopyCut(char *out, size_t size, const char *text) {
+    if (size == 0) return;
+    size_t n = 0;
+    while (n < size - 1 && text[n]) ++n;
+    std::memmove(out, text, n);
     out[n] = 0;
 }
 

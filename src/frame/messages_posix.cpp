@@ -1,6 +1,7 @@
 // Host stand-in for the message boxes: records what would have been shown.
 #include <cstring>
 
+#include "frame/bytes.h"
 #include "frame/messages.h"
 #include "frame/module.h"
 
@@ -12,8 +13,7 @@ int HostQuestionAnswer = 6;  // the answer of the Yes/No boxes; tests set 7 for 
 
 int ShowMessageText(void *, const char *text, uint32_t style) {
     if (text != MessageText) {
-        std::strncpy(MessageText, text, sizeof MessageText - 1);
-        MessageText[sizeof MessageText - 1] = 0;
+        CopyCut(MessageText, sizeof MessageText, text);
     }
     LoadMessageText(kMsgCaption, MessageCaption, sizeof MessageCaption);
     HostLastShownStyle = style;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "frame/bytes.h"
 #include "frame/messages.h"
 #include "frame/module.h"
 
@@ -10,8 +11,7 @@ namespace kx {
 
 int ShowMessageText(void *owner, const char *text, uint32_t style) {
     if (text != MessageText) {
-        std::strncpy(MessageText, text, sizeof MessageText - 1);
-        MessageText[sizeof MessageText - 1] = 0;
+        CopyCut(MessageText, sizeof MessageText, text);
     }
     LoadMessageText(kMsgCaption, MessageCaption, sizeof MessageCaption);
     return ::MessageBoxA(static_cast<HWND>(owner), MessageText, MessageCaption, style);

@@ -24,6 +24,8 @@
 #include "support/settings.h"
 
 // ---- the largest allocation ------------------------------------------------------------
+// The replacement operators pair malloc with free themselves.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 static size_t g_largest = 0;
 static bool g_watch = false;
 static void Note(size_t n) {
