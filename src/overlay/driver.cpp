@@ -179,11 +179,11 @@ void *BuildPaperList(const char *printerName, const char *driverModule, uint16_t
         for (uint16_t i = 0; i < countA; ++i) {
             if (specIds[i] != specId) continue;
             PrinterSpecHeader h{};
-            GlobalBlockOwner spec(GetDriverPrinterSpec(printerName, driverModule, specId, &h));
-            if (!spec) return fail();
+            GlobalBlockOwner specBlock(GetDriverPrinterSpec(printerName, driverModule, specId, &h));
+            if (!specBlock) return fail();
             PrinterSpecLayout layout;
             LayoutPrinterSpec(h, &layout);
-            Locked specView(spec.get());
+            Locked specView(specBlock.get());
             if (!specView.get()) return fail();
             size_t records = listSelector == 1 ? layout.paper1 : layout.paper2;
             int16_t papers = listSelector == 1 ? h.paper1Count : h.paper2Count;

@@ -104,7 +104,7 @@ void *GetDriverPrinterSpec(const char *printerName, const char *driverModule, ui
 constexpr uint16_t kMaxPaperEntries = 100;
 
 // The paper list for a specification id: one PaperEntry per paper of the selected list (1 =
-// paper list 1, other values paper list 2) of each specification of list A that carries the
+// paper list 1, other values paper list 2) of each printer specification of list A that carries the
 // id, or the single A4 entry when the driver offers none. The unlocked handle (caller frees)
 // and the count in *count; null with 401 on any failure.
 void *BuildPaperList(const char *printerName, const char *driverModule, uint16_t listSelector,

@@ -30,7 +30,7 @@ int KXAPI Capabilities(const char *, uint16_t mode, void *first, void *second) {
     return 1;
 }
 
-int KXAPI Spec(const char *, uint16_t mode, uint16_t, void *p) {
+int KXAPI PrinterSpecCallback(const char *, uint16_t mode, uint16_t, void *p) {
     if (mode == 0) {
         // Ten counts, each small or negative as the input says.
         int16_t counts[10];
@@ -47,12 +47,12 @@ int KXAPI Spec(const char *, uint16_t mode, uint16_t, void *p) {
         auto *records = static_cast<unsigned char *>(pointers[list == 0 ? 1 : 6]);
         int16_t n = counts[list == 0 ? 1 : 3], nameSize = counts[list == 0 ? 2 : 4];
         for (int16_t i = 0; i < n; ++i) {
-            PaperSpec spec;
-            std::memcpy(&spec, records + size_t(i) * sizeof spec, sizeof spec);
-            for (size_t k = 0; k < 10; ++k) reinterpret_cast<unsigned char *>(&spec)[k] = Byte(at++);
+            PaperSpec paper;
+            std::memcpy(&paper, records + size_t(i) * sizeof paper, sizeof paper);
+            for (size_t k = 0; k < 10; ++k) reinterpret_cast<unsigned char *>(&paper)[k] = Byte(at++);
             // Names fill their buffers with the input's bytes, terminated or not.
-            for (int16_t k = 0; k < nameSize; ++k) const_cast<char *>(spec.name)[k] = static_cast<char>(Byte(at++));
-            std::memcpy(records + size_t(i) * sizeof spec, &spec, sizeof spec);
+            for (int16_t k = 0; k < nameSize; ++k) const_cast<char *>(paper.name)[k] = static_cast<char>(Byte(at++));
+            std::memcpy(records + size_t(i) * sizeof paper, &paper, sizeof paper);
         }
     }
     return 1;
@@ -65,7 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_size = size;
     static bool registered = false;
     if (!registered) {
-        kx::HostDriver d{Capabilities, Spec, nullptr, nullptr, nullptr};
+        kx::HostDriver d{Capabilities, PrinterSpecCallback, nullptr, nullptr, nullptr};
         kx::RegisterHostDriver("fuzz.dll", &d);
         registered = true;
     }

@@ -53,17 +53,17 @@ void *PointerAt(void *block, int index) {
 void FillPapers(void *records, const std::vector<Paper> &papers, int16_t nameSize) {
     auto *base = static_cast<unsigned char *>(records);
     for (size_t i = 0; i < papers.size(); ++i) {
-        PaperSpec spec;
-        std::memcpy(&spec, base + i * sizeof spec, sizeof spec);
-        spec.width = papers[i].width;
-        spec.length = papers[i].length;
-        spec.dimension3 = static_cast<uint16_t>(papers[i].width);
-        spec.dimension4 = static_cast<uint16_t>(papers[i].length);
-        spec.paperId = papers[i].id;
+        PaperSpec paper;
+        std::memcpy(&paper, base + i * sizeof paper, sizeof paper);
+        paper.width = papers[i].width;
+        paper.length = papers[i].length;
+        paper.dimension3 = static_cast<uint16_t>(papers[i].width);
+        paper.dimension4 = static_cast<uint16_t>(papers[i].length);
+        paper.paperId = papers[i].id;
         // Names fill their buffers, without terminator when they are as long as the buffer.
-        std::memcpy(const_cast<char *>(spec.name), papers[i].name.data(),
+        std::memcpy(const_cast<char *>(paper.name), papers[i].name.data(),
                     std::min<size_t>(papers[i].name.size(), size_t(nameSize)));
-        std::memcpy(base + i * sizeof spec, &spec, sizeof spec);
+        std::memcpy(base + i * sizeof paper, &paper, sizeof paper);
     }
 }
 
@@ -146,8 +146,8 @@ TEST_F(PaperList, LaterSpecificationsAddOnlyNewPaperIds) {
 
 TEST_F(PaperList, UnknownSpecificationOrNoPapersGiveTheA4Entry) {
     bool ok;
-    for (uint16_t spec : {2, 0xFFFF}) {
-        auto rows = Build("drv.dll", 1, spec, &ok);
+    for (uint16_t specId : {2, 0xFFFF}) {
+        auto rows = Build("drv.dll", 1, specId, &ok);
         ASSERT_TRUE(ok);
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0].valid, 1);
@@ -174,7 +174,7 @@ TEST_F(PaperList, FailuresGiveNullWith401) {
         {"module missing", "missing.dll", [] {}},
         {"no capability callback", "nocaps.dll", [] {}},
         {"capability call fails", "drv.dll", [] { state.capabilityResult = 0; }},
-        {"specification fill fails", "drv.dll", [] { state.specResult = 0; }},
+        {"printer specification fill fails", "drv.dll", [] { state.specResult = 0; }},
         {"negative count in the header", "drv.dll", [] { state.negativeCount = true; }},
         {"no memory", "drv.dll", [] { kx::FailNextAllocations(1); }},
     };

@@ -80,7 +80,7 @@ TEST(DriverCallbacks, PrinterSpecificationBlock) {
     EXPECT_STREQ(letter.name, "Letter 8.5 x 11 in");
     GlobalUnlock(h);
     GlobalFree(h);
-    // A specification the driver does not know.
+    // A printer specification the driver does not know.
     EXPECT_EQ(kx::GetDriverPrinterSpec(nullptr, drv.c_str(), 4, &header), nullptr);
 }
 
@@ -137,7 +137,7 @@ TEST(DriverCallbacks, FailuresGiveNullWith401) {
         {"a missing module", kxtest::TempDir() + "\\absent.dll"},
         {"no module named", ""},
         {"the capability callback fails", MakeDriver("[Driver]\r\nSpecIds=3\r\nCapabilityResult=0\r\n")},
-        {"the specification cannot be filled",
+        {"the printer specification cannot be filled",
          MakeDriver("[Driver]\r\nSpecIds=3\r\n[Spec3]\r\nPapers1=9,2100,2970,A4\r\nResult=0\r\n")},
         {"the specification header gives a negative count",
          MakeDriver("[Driver]\r\nSpecIds=3\r\n[Spec3]\r\nHeader=1,2,-5,0,0,0,0,0,1,0\r\n")},

@@ -330,7 +330,7 @@ TEST_F(SpoolerPrinter, StoredFormCheck) {
     s.specId = 77;
     kx::OverlayEntry e{};
     // The stored form's record gives paper, orientation, resolution, colour, layout and zoom;
-    // print mode, level and specification stay the settings'.
+    // print mode, level and specification id stay the settings'.
     EXPECT_EQ(kx::MatchStoredForm(141, nullptr, "KXNetwork", lib_.c_str(), "\x02Invoice", s, &e), 0);
     EXPECT_EQ(e.side, 2);
     EXPECT_EQ(e.paper.width, 2100);

@@ -1,4 +1,4 @@
-// The driver's settings most tests start from: A4 portrait, black, 100 %, specification 3.
+// The driver's settings most tests start from: A4 portrait, black, 100 %, specification id 3.
 #pragma once
 #include "kxform.h"
 

@@ -5,7 +5,7 @@
 //   res=600  paper=a4|a3|a5|letter|WIDTHxLENGTH (tenths of a mm; user-defined size)
 //   out=<paper as above> (output paper; default: the paper)  orient=portrait|landscape
 //   colour=black|colour  mode=0x02 (print mode byte: low 4 bits 1 speed, 2 quality, 3 CRT;
-//   high 4 bits 0x10 halftoning, 0x20 Enh.MG)  zoom=100  layout=0  level=1  spec=3
+//   high 4 bits 0x10 halftoning, 0x20 Enh.MG)  zoom=100  layout=0  level=1  specid=3
 //   caps=1,2 (capability values; 0x4000 marks colour values)  text=<driver text>
 #include <cstdio>
 #include <cstring>
@@ -85,7 +85,7 @@ Settings ParseSettings(const Args &args, size_t from) {
         else if (key == "zoom") word(&s.zoomRate);
         else if (key == "layout") word(&s.printLayout);
         else if (key == "level") word(&s.requiredLevel);
-        else if (key == "spec") word(&s.specId);
+        else if (key == "specid") word(&s.specId);
         else if (key == "mode") word(&s.printMode);
         else if (key == "paper") ok = ParsePaper(value, &s.paper);
         else if (key == "out") ok = outGiven = ParsePaper(value, &s.outputPaper);
@@ -320,11 +320,11 @@ int RunService(const Args &args) {
 }
 
 int RunPapers(const Args &args) {
-    long spec = 0;
-    if (args.size() != 2 || !ParseInt(args[1], &spec)) return UsageError("papers");
+    long specId = 0;
+    if (args.size() != 2 || !ParseInt(args[1], &specId)) return UsageError("papers");
     kx::SetModuleHandle(Library());
     uint16_t count = 0;
-    void *h = kx::BuildPaperList(nullptr, args[0].c_str(), 1, &count, static_cast<uint16_t>(spec));
+    void *h = kx::BuildPaperList(nullptr, args[0].c_str(), 1, &count, static_cast<uint16_t>(specId));
     if (!h) return Fail("no paper list (message " + std::to_string(kx::PendingMessageId) + ")");
     auto *rows = static_cast<const PaperEntry *>(kx::LockGlobalBlock(h));
     for (uint16_t i = 0; i < count; ++i)
@@ -350,7 +350,7 @@ Register pagecolour({"pagecolour", "<form> set|clear|get [settings]",
                      RunPageColour});
 Register preview({"preview", "<form>", "the form's preview file name (KXPreviewForm)", RunPreview});
 Register service({"service", "", "whether an external form editor is configured (KXDriverFormService)", RunService});
-Register papers({"papers", "<driver-module> <spec-id>", "the paper list a driver module gives for a specification",
+Register papers({"papers", "<driver-module> <specification-id>", "the paper list a driver module gives for a printer specification id",
                  RunPapers});
 
 }  // namespace

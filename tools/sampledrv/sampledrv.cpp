@@ -129,19 +129,19 @@ void PutWord(uint16_t *at, uint16_t value) { std::memcpy(at, &value, 2); }
 
 void FillPapers(PaperSpec *records, int16_t count, int16_t nameSize, const std::vector<Paper> &papers) {
     for (int16_t i = 0; i < count && size_t(i) < papers.size(); ++i) {
-        PaperSpec spec;
-        std::memcpy(&spec, &records[i], sizeof spec);
-        spec.width = papers[i].width;
-        spec.length = papers[i].length;
-        spec.dimension3 = static_cast<uint16_t>(papers[i].width);
-        spec.dimension4 = static_cast<uint16_t>(papers[i].length);
-        spec.paperId = papers[i].id;
-        if (spec.name && nameSize > 0) {
+        PaperSpec paper;
+        std::memcpy(&paper, &records[i], sizeof paper);
+        paper.width = papers[i].width;
+        paper.length = papers[i].length;
+        paper.dimension3 = static_cast<uint16_t>(papers[i].width);
+        paper.dimension4 = static_cast<uint16_t>(papers[i].length);
+        paper.paperId = papers[i].id;
+        if (paper.name && nameSize > 0) {
             size_t n = std::min(papers[i].name.size(), size_t(nameSize) - 1);
-            std::memcpy(const_cast<char *>(spec.name), papers[i].name.data(), n);
-            const_cast<char *>(spec.name)[n] = 0;
+            std::memcpy(const_cast<char *>(paper.name), papers[i].name.data(), n);
+            const_cast<char *>(paper.name)[n] = 0;
         }
-        std::memcpy(&records[i], &spec, sizeof spec);
+        std::memcpy(&records[i], &paper, sizeof paper);
     }
 }
 
