@@ -517,9 +517,11 @@ int WalkColumn(void *contextA, SnmpTransport transport, void *contextB,
                const ObjectIdView &column, unsigned char *valueBuffer, uint32_t capacity,
                ColumnRowSink sink, void *sinkContext, uint32_t *rows) {
     *rows = 0;
-    // Two name buffers used in turn: the name just returned is the next request's name.
-    ObjectIdOf<19> names[2];
-    if (column.count > 19) return 0;
+    // Two name buffers used in turn: the name just returned is the next request's name. They
+    // hold any name the decoder returns, so that the object after the column, whatever the
+    // length of its name, ends the walk instead of failing it.
+    ObjectId names[2];
+    if (column.count > kMaxObjectIdArcs) return 0;
     names[0].count = column.count;
     std::memcpy(names[0].arcs, column.arcs, column.count * sizeof(uint32_t));
     int current = 0;

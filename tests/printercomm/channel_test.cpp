@@ -114,6 +114,16 @@ TEST(ChannelBinding, Exchanges) {
     fake.sendShort = 1;
     EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, buffer, 4, &received), 17);
     EXPECT_EQ(fake.closes, 3);  // closed before the failure is returned
+    // Failures that the library reports as 0 are never the query's success (0).
+    fake.sendShort = 18;  // nothing sent
+    EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, buffer, 4, &received), -1);
+    EXPECT_EQ(fake.closes, 4);
+    fake.sendShort = 0;
+    fake.openResult = 0;  // every open answers 0
+    EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, buffer, 4, &received), -1);
+    EXPECT_EQ(received, 0u);
+    fake.openResult = 7;
+    fake.sendShort = 1;
 
     unsigned char in[9] = {};
     unsigned char *reply = in;

@@ -65,8 +65,7 @@ Bytes Patched(Bytes b, size_t at, unsigned char v) {
 }
 
 // 1.3.6.1.4.1.32473.1.2 encoded
-Bytes OidBytes(std::initializer_list<uint32_t> arcs) {
-    std::vector<uint32_t> a(arcs);
+Bytes OidBytes(const std::vector<uint32_t> &a) {
     Bytes out{static_cast<unsigned char>(a[0] * 40 + a[1])};
     for (size_t i = 2; i < a.size(); ++i) {
         Bytes groups;
@@ -382,6 +381,16 @@ TEST(SnmpWalk, Column) {
         EXPECT_EQ(kx::WalkColumn(nullptr, ScriptTransport, &s, kx::View(column), value, sizeof value,
                                  Collect, &got, &rows), 0);
         EXPECT_EQ(s.requests.size(), 2u);
+    }
+    {  // The object after the column has a long name (25 arcs): still the end of the walk.
+        std::vector<uint32_t> longName = {1, 3, 6, 1, 4, 1, 32473, 1, 3};
+        for (uint32_t i = 0; longName.size() < 25; ++i) longName.push_back(i);
+        Script s;
+        s.replies = {row(1, "A"), Reply({Binding(OidBytes(longName), Tlv(0x04, Str("x")))})};
+        Rows got;
+        EXPECT_EQ(kx::WalkColumn(nullptr, ScriptTransport, &s, kx::View(column), value, sizeof value,
+                                 Collect, &got, &rows), 1);
+        EXPECT_EQ(rows, 1u);
     }
     {  // An empty column: the first answer is already past it.
         Script s;
