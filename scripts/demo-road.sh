@@ -45,3 +45,45 @@ printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[Spec3]\r\nModel=KX-3000\r\
     >"$KX_WINE_PREFIX/drive_c/forms/drv1.ini"
 tool papers 'C:\forms\drv1.dll' 3
 tool papers 'C:\forms\drv1.dll' 4
+
+# The printer road: printersim, a simulated printer on free loopback ports, holds a few stored
+# forms; a private CUPS (its own socket under build/, no system service) gives wine's spooler
+# the printers KXNetwork and KXLocal; the stand-in channel library kbapi.dll, copied with its
+# configuration to C:\forms, reaches printersim over SNMP (network) or the job language (local).
+simdir="$top/build/demo-printersim"
+sim="$top/build/host/printersim"
+sh tools/printersim/fixture.sh stop "$simdir" >/dev/null 2>&1 || true
+echo
+if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-printersim.log" 2>&1 &&
+    [ -s "$simdir/ports" ]; then
+    trap 'sh "$top/tools/printersim/fixture.sh" stop "$simdir" >/dev/null 2>&1 || true' EXIT
+    read -r _ snmp _ kjl <"$simdir/ports"
+    printf 'address 192.0.2.7\nform 3 1 7 Invoice\nnoFMI Blank\nform 5 2 9 Letter head\n' >"$simdir/state"
+    cp "$top/dist/bin/kbapi.dll" "$KX_WINE_PREFIX/drive_c/forms/kbapi.dll"
+    printf '[KXNetwork]\r\naddress=127.0.0.1\r\nsnmpPort=%s\r\n[KXLocal]\r\naddress=127.0.0.1\r\nkjlPort=%s\r\n' \
+        "$snmp" "$kjl" >"$KX_WINE_PREFIX/drive_c/forms/kbapi.ini"
+    export CUPS_SERVER="$simdir/cups/cups.sock"
+    kb='C:\forms\kbapi.dll'
+    echo "== The printer's storage (printersim: SNMP on port $snmp, job language on port $kjl)"
+    echo "   stored: Invoice (number 3, front), Blank (no FMI record), Letter head (number 5, back)"
+    if [ -S "$CUPS_SERVER" ]; then
+        echo
+        echo "== A network printer: the port name tells nothing in wine (CUPS:KXNetwork), the channel probe"
+        echo "   finds the SNMP channel, and the printer's own address is read by SNMP"
+        tool printer-resolve KXNetwork "$kb" || true
+        tool printer-forms KXNetwork "$kb" || true
+        tool printer-number KXNetwork 5 "$kb" || true
+        echo
+        echo "== A local printer: only the job-language channel; the list comes from \"@KJL SDC FORMLIST\""
+        tool printer-resolve KXLocal "$kb" || true
+        tool printer-forms KXLocal "$kb" || true
+        tool printer-number KXLocal 3 "$kb" || true
+        tool printer-number KXLocal 4 "$kb" || true
+    else
+        echo "== (cupsd is not installed: wine's spooler knows no printer, the printer road is skipped)"
+    fi
+    sh tools/printersim/fixture.sh stop "$simdir" >/dev/null 2>&1 || true
+    trap - EXIT
+else
+    echo "== (printersim is not built: the printer road is skipped)"
+fi
