@@ -81,14 +81,16 @@ extern "C" int KXAPI KXGetDevFormName(int32_t formNumber, char *name) {
         return 0;
     }
     unsigned char record[kFormRecordSize];
-    if (!ReadFormGroupText(formNumber, record, w->text, w->groupList)) return 0;
+    // A named form answers with its name alone: the group name list is not needed for it.
     if (formNumber > 0) {
+        if (!ReadFormGroupText(formNumber, record, nullptr, nullptr)) return 0;
         char formName[kFormNameSize];
         std::memcpy(formName, record + 4, kFormNameSize);
         formName[kFormNameSize - 1] = 0;
         std::memcpy(name, formName, std::strlen(formName) + 1);
         return 1;
     }
+    if (!ReadFormGroupText(formNumber, record, w->text, w->groupList)) return 0;
     if (!EntryFullPath(w->groupList, w->text, w->location)) return 0;
     std::memcpy(name, w->location, std::strlen(w->location) + 1);
     return 1;

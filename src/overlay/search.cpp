@@ -43,8 +43,9 @@ void CopyPaper(const PaperSpec &from, EntryPaper *to) {
     to->paperId = from.paperId;
 }
 
-// The form's record and its group name entry text, as stored.
-int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName) {
+// The form's record and (unless recordOnly) its group name entry text, as stored.
+int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName,
+                   bool recordOnly = false) {
     if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
     {
         FileOwner list(OpenFile(w->formPath, FileMode::Read));
@@ -55,6 +56,7 @@ int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName) {
     // A device overlay form counts only under its own name: "P" for printing, "C" for recording.
     if (formNumber < 0 && deviceName && !FieldEquals(w->record + 4, kFormNameSize, deviceName))
         return 0;
+    if (recordOnly) return 1;
     FileOwner groups(OpenFile(w->groupPath, FileMode::Read));
     GroupNameListHeader gh;
     if (!groups || !ValidateGroupNameList(groups.get(), &gh)) return 0;
@@ -130,6 +132,12 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
         return side;
     }
     if (!location[0]) return 0;
+    {
+        // A file that cannot be opened names nothing to print with, whatever settings a file
+        // without header would be given.
+        FileOwner probe(OpenFile(location, FileMode::Read));
+        if (!probe) return 0;
+    }
     unsigned char raw[kOverlayEntrySize] = {};
     ReadOverlayEntryFromFile(location, 0, raw);
     OverlayEntry e;
@@ -172,7 +180,7 @@ int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text26
         SetMessage(kMsgMemory);
         return 0;
     }
-    if (!FindRecordText(w.get(), formNumber, nullptr)) return 0;
+    if (!FindRecordText(w.get(), formNumber, nullptr, !text261 && !groupListPath261)) return 0;
     if (record290) std::memcpy(record290, w->record, kFormRecordSize);
     if (text261) std::memcpy(text261, w->text, std::strlen(w->text) + 1);
     if (groupListPath261) std::memcpy(groupListPath261, w->groupPath, std::strlen(w->groupPath) + 1);

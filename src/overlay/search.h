@@ -32,7 +32,8 @@ int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location2
                      unsigned char *record290);
 
 // The form's record, its group name entry text as stored and the group name list's path;
-// any form of the number, whatever its name. 1 found / 0.
+// any form of the number, whatever its name. Without text261 and groupListPath261 only the
+// record is read. 1 found / 0.
 int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text261,
                       char *groupListPath261);
 

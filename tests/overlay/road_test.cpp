@@ -13,6 +13,7 @@
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
+#include "formdb/profile.h"
 #include "frame/faultfile.h"
 #include "frame/module.h"
 #include "frame/work.h"
@@ -129,6 +130,43 @@ TEST_F(HostRoad, DeviceOverlayFilesTooShortForAHeader) {
         OverlaySettings s = A4(600);
         EXPECT_EQ(KXGetPageColorForm(number, &s, 2, caps), 0xFFFFFFFFu) << size;
     }
+}
+
+// A device overlay whose file has gone names no file to print with, even where the settings a
+// colour file without header is given would fit the driver's.
+TEST_F(HostRoad, DeviceOverlayFileThatIsGoneGivesZero) {
+    int32_t number = 0;
+    uint32_t room = 0;
+    ASSERT_EQ(kx::AllocateFormId(1, "P", &number, &room), 1);
+    ASSERT_EQ(kx::AddFormRecord(number, "P", "", "C:\\FORMS\\GONE.KZC", 1), 1);
+    for (uint16_t mode : {0x00, 0x02}) {
+        char path[261] = "untouched";
+        EXPECT_EQ(Search(kxtest::A4Settings(600, mode), number, path), 0u) << mode;
+        EXPECT_STREQ(path, "untouched");
+    }
+    // The same file once it is there: colour data without header, 300 dpi made up.
+    Put(Host("C:\\FORMS\\GONE.KZC"), std::vector<unsigned char>(20, 0x1D));
+    char path[261] = "";
+    EXPECT_EQ(Search(kxtest::A4Settings(600, 0x00), number, path), 1u | 300u << 16);
+    EXPECT_STREQ(path, "C:\\FORMS\\GONE.KZC");
+}
+
+// A named form's name comes from its record alone; a device overlay's location needs the group
+// name list.
+TEST_F(HostRoad, DeviceFormNameWhenTheGroupNameListIsDamaged) {
+    int32_t device = 0;
+    uint32_t room = 0;
+    ASSERT_EQ(kx::AllocateFormId(1, "P", &device, &room), 1);
+    ASSERT_EQ(kx::AddFormRecord(device, "P", "", "PLAIN.KZP", 1), 1);
+    char formPath[261] = "", groupPath[261] = "";
+    ASSERT_EQ(kx::GetDatabasePaths(formPath, groupPath), 1);
+    Put(Host(groupPath), {0x01, 0x02, 0x03});
+    char name[261] = "";
+    EXPECT_EQ(KXGetDevFormName(form, name), 1);
+    EXPECT_STREQ(name, "Road");
+    std::strcpy(name, "untouched");
+    EXPECT_EQ(KXGetDevFormName(device, name), 0);
+    EXPECT_STREQ(name, "untouched");
 }
 
 TEST_F(HostRoad, NoMemoryGivesZeroWith401) {
