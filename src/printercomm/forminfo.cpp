@@ -75,6 +75,8 @@ bool StoreName(void *context, const unsigned char *value, uint32_t length) {
     return true;
 }
 
+// At most 256 bytes of the value are kept, and its length as received: a longer value is no
+// valid record (IsFMIRecord), so readers skip it instead of taking a cut one.
 bool StoreRecord(void *context, const unsigned char *value, uint32_t length) {
     WalkSink &s = *static_cast<WalkSink *>(context);
     uint32_t keep = length > kFMIAreaSize ? kFMIAreaSize : length;
@@ -90,14 +92,14 @@ bool StoreRecord(void *context, const unsigned char *value, uint32_t length) {
         for (uint32_t i = 0; i < limit; ++i) {
             if (std::strcmp(records[i].name, name) == 0) {
                 std::memcpy(records[i].fmi, value, keep);
-                records[i].fmiLength = keep;
+                records[i].fmiLength = length;
                 break;
             }
         }
     } else if (s.records && s.kind == kStoredFormSlots && s.rows < s.maxRows) {
         FMISlot &slot = static_cast<FMISlot *>(s.records)[s.rows];
         std::memcpy(slot.fmi, value, keep);
-        slot.fmiLength = keep;
+        slot.fmiLength = length;
     }
     ++s.rows;
     return true;

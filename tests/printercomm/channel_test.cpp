@@ -8,6 +8,7 @@
 #include "kxform.h"
 #include "printercomm/forminfo.h"
 #include "printercomm/settings.h"
+#include "printercomm/snmp.h"
 #include "support/hosttest.h"
 
 #include <fstream>
@@ -24,6 +25,7 @@ struct Fake {
     int sendShort = 0;     // bytes fewer than asked
     int receiveResult = 0; // 0: the reply's length
     std::vector<unsigned char> reply;
+    std::vector<std::vector<unsigned char>> replies;  // one per receive, before `reply`
     int listCalls = 0, opens = 0, closes = 0;
 } fake;
 
@@ -49,6 +51,10 @@ int Close(int) {
 int Send(int, const void *, int count) { return count - fake.sendShort; }
 int Receive(int, void *buffer, uint32_t *size, uint32_t) {
     if (fake.receiveResult) return fake.receiveResult;
+    if (buffer && !fake.replies.empty()) {
+        fake.reply = fake.replies.front();
+        fake.replies.erase(fake.replies.begin());
+    }
     uint32_t n = static_cast<uint32_t>(fake.reply.size());
     if (!buffer || *size < n) {
         *size = n;
@@ -171,6 +177,52 @@ TEST(FormListLocal, DumpAndDamagedReplies) {
     // No KJL channel: a failure.
     fake.entries = {0x4, 0x3};
     EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, nullptr, 0, &count), 0);
+}
+
+// A GetResponse with one OCTET STRING binding, as an agent sends it.
+std::vector<unsigned char> SnmpReply(std::vector<uint32_t> name, const std::vector<unsigned char> &value) {
+    kx::SnmpMessage m;
+    m.community = {'k', 'e', 'l', 'p', 'r', 'a'};
+    m.pduType = kx::kTagGetResponse;
+    m.requestId = {0x02, 0x01, 0x02};
+    kx::SnmpVarBind &b = m.AddBinding();
+    b.name.count = static_cast<uint32_t>(name.size());
+    std::copy(name.begin(), name.end(), b.name.arcs);
+    b.valueType = kx::kTagOctetString;
+    b.stringValue = value;
+    b.stringValue.push_back(0);
+    b.valueLength = static_cast<uint32_t>(value.size());
+    unsigned char out[kx::kSnmpBufferSize];
+    size_t start = 0, length = 0;
+    EXPECT_EQ(kx::EncodeSnmpMessage(m, out, sizeof out, &start, &length), 0);
+    return std::vector<unsigned char>(out + start, out + start + length);
+}
+
+TEST(FormListNetwork, RecordLengthsAsReceived) {
+    kx::ChannelLibrary lib = Library();
+    fake.entries = {0x4, 0x3};
+    std::vector<uint32_t> column = {1, 3, 6, 1, 4, 1, 32473, 1, 2, 2, 41, 1, 1, 13, 1};
+    auto row = [&](uint32_t i) {
+        std::vector<uint32_t> n = column;
+        n.push_back(i);
+        return n;
+    };
+    std::vector<unsigned char> record(71, 0), tooLong(300, 0x55);
+    std::memcpy(record.data(), "FMI001", 6);
+    std::memcpy(tooLong.data(), "FMI001", 6);
+    fake.replies = {SnmpReply(row(1), record), SnmpReply(row(2), tooLong),
+                    SnmpReply({1, 3, 6, 1, 4, 1, 32473, 1, 2, 2, 42, 0}, {0})};
+    kx::FMISlot slots[2] = {};
+    uint32_t count = 0;
+    EXPECT_EQ(kx::WalkFormRecords("P", lib, kx::kStoredFormSlots, slots, 2, 0, &count), 1);
+    EXPECT_EQ(count, 2u);
+    EXPECT_EQ(slots[0].fmiLength, 71u);
+    EXPECT_EQ(kx::IsFMIRecord(slots[0].fmi, slots[0].fmiLength), 1);
+    // 256 bytes kept, but the length is what was received: more than a record may be, so the
+    // record is not valid.
+    EXPECT_EQ(slots[1].fmiLength, 300u);
+    EXPECT_EQ(slots[1].fmi[255], 0x55);
+    EXPECT_EQ(kx::IsFMIRecord(slots[1].fmi, slots[1].fmiLength), 0);
 }
 
 TEST(ChannelBinding, ChannelListInTheLog) {
