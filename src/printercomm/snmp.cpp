@@ -448,7 +448,7 @@ int RequestOnce(void *contextA, SnmpTransport transport, void *contextB, TagId p
                 VarRequest *requests) {
     SnmpMessage request;
     request.version = 0;
-    char community[64];
+    char community[256];  // room for any community the setting can hold
     GetSnmpCommunity(community, sizeof community);
     request.community.assign(community, community + std::strlen(community));
     request.pduType = pduType;

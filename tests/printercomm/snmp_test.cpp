@@ -222,6 +222,17 @@ TEST(SnmpRequest, CommunityIsTheSetting) {
               Cat({{0x04, 0x07}, Str("private")}));
     EXPECT_EQ(Bytes(s.requests[1].begin() + 5, s.requests[1].begin() + 13),
               Cat({{0x04, 0x06}, Str("kelpra")}));
+
+    // A long community goes out whole.
+    Script l;
+    std::string longCommunity(100, 'c');
+    kx::SetHostLibraryValue("SnmpCommunity", longCommunity.c_str(), 101);
+    GetNext(l, Id({1, 3}));
+    kx::ClearHostLibraryValues();
+    ASSERT_EQ(l.requests.size(), 1u);
+    ASSERT_GE(l.requests[0].size(), 107u);
+    EXPECT_EQ(Bytes(l.requests[0].begin() + 5, l.requests[0].begin() + 107),
+              Cat({{0x04, 100}, Str(longCommunity.c_str())}));
 }
 
 TEST(SnmpReply, Delivery) {
