@@ -66,7 +66,7 @@ int FindFormRecord(int32_t number, char *name25, char *description250, char *gro
                                   return true;
                               });
     if (!ok || !found) return -1;
-    FormRecord r;
+    FormRecord r{};
     DecodeFormRecord(w->record, &r);
     if (number != 0 && name25) std::memcpy(name25, r.name, kFormNameSize);
     if (description250) std::memcpy(description250, r.description, kDescriptionSize);

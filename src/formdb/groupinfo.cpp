@@ -215,8 +215,10 @@ int AddOverlayEntry(const char *path, const char *fileName, const unsigned char 
         SetMessage(kMsgMemory);
         return 0;
     }
+    // Nothing below allocates: the failure is this operation's own, whatever an earlier call
+    // left behind.
     auto fail = [] {
-        SetMessageKeeping401(kMsgRegisterFailed);
+        SetMessage(kMsgRegisterFailed);
         return 0;
     };
     if (!path) return fail();
@@ -292,7 +294,7 @@ int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
     if (!file || !ValidateGroupInfo(file, &h) || index >= h.entryCount ||
         !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(h))) ||
         !RemoveEntryInEdit(file, &h, index, w->piece) || !CommitGroupInfo(file, h)) {
-        SetMessageKeeping401(kMsgDeleteOverlayFailed);
+        SetMessage(kMsgDeleteOverlayFailed);
         return 0;
     }
     return 1;

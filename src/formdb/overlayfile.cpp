@@ -200,7 +200,12 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
     uint32_t min = 0, max = 0;
     GetOverlayNumberRange(&min, &max);
     FileOwner f(OpenFile(groupPath, FileMode::Update));
-    if (!f) return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
+    if (!f) {
+        // A group file that is there but cannot be opened (another process is updating it)
+        // has entries of its own: the first number would name a file that one of them uses.
+        if (FileExists(groupPath)) return -1;
+        return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
+    }
     GroupInfoHeader h;
     if (!ValidateGroupInfo(f.get(), &h)) return -1;
     // First a walk that changes nothing: the reusable file, the numbers in use, and whether
@@ -233,7 +238,10 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
             unsigned char entry[kOverlayEntrySize];
             if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
             if (ReadGroupTextChecked(f.get(), h, GetI32(entry + 34), w->text) < 0) return -1;
-            if (MatchesSettings(*settings, entry) && std::strchr(w->text, '\\')) {
+            bool matches = MatchesSettings(*settings, entry);
+            // The walk ends at the entry whose file is reused; entries after it stay.
+            if (matches && reuse && !std::strchr(w->text, '\\')) break;
+            if (matches && std::strchr(w->text, '\\')) {
                 if (!RemoveEntryInEdit(f.get(), &h, index, w->piece)) return -1;
             } else {
                 ++index;
@@ -263,7 +271,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
         return 0;
     }
     auto fail = [] {
-        SetMessageKeeping401(kMsgReplaceFailed);
+        SetMessage(kMsgReplaceFailed);
         return 0;
     };
     if (!groupPath || !newName) return fail();
@@ -278,9 +286,12 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     bool named = got == 1;
     // Whether the entry's old file is the library's own, to be deleted once the entry no
     // longer names it; decided before anything changes.
+    // A new name that leads to the same file (by name or by full path, in any letter case)
+    // keeps it: it is the file being registered.
     bool dropOld = false;
+    char newPath[kPathSize];
     if (named && w->text[0] == '_' && GroupFilePath(groupPath, w->text, w->path) &&
-        std::strcmp(FileNameOf(w->path), newName) != 0) {
+        !(GroupFilePath(groupPath, newName, newPath) && EqualNoCase(newPath, w->path))) {
         int probe = ProbeOverlayHeader(w->path);
         if (probe < 0) return fail();
         dropOld = probe == 1;

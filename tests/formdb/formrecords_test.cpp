@@ -2,6 +2,9 @@
 // fresh host drive; files read back with the tests' own reader.
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <functional>
+
 #include "dbfiles.h"
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
@@ -9,6 +12,7 @@
 #include "formdb/grouplist.h"
 #include "formdb/overlayfile.h"
 #include "frame/module.h"
+#include "frame/platform.h"
 
 using namespace dbtest;
 
@@ -226,6 +230,90 @@ TEST_F(FormRecords, OverlayFileNames) {
     EXPECT_EQ(PoolText(g, 64 + 3 * 38, U32(g, 56), uint32_t(I32(g, 64 + 34))), "MINE.KZP");
     EXPECT_EQ(kx::ReplaceOverlayFileName(group, 3, "X.KZP"), 0);
     EXPECT_EQ(kx::PendingMessageId, 409u);
+}
+
+TEST_F(FormRecords, RegisteringTheGroupsOwnFileByItsFullPathKeepsIt) {
+    const char *group = "C:\\FORMS\\_Z3001.FGP";
+    unsigned char img[34];
+    Image(img, 1, 600, 9);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "_Z300100.KZP", img, nullptr, nullptr), 1);
+    Bytes h(319, 0);
+    h[0] = 0x3F;
+    h[1] = 0x01;
+    Write("C:\\FORMS\\_Z300100.KZP", h);
+    // The file registered in the entry's place is the entry's own file, named in full.
+    ASSERT_EQ(kx::ReplaceOverlayFileName(group, 0, "C:\\FORMS\\_Z300100.KZP"), 1);
+    EXPECT_TRUE(Exists("C:\\FORMS\\_Z300100.KZP"));
+    Bytes g = Read(group);
+    EXPECT_EQ(PoolText(g, 64 + 38, U32(g, 56), uint32_t(I32(g, 64 + 34))), "C:\\FORMS\\_Z300100.KZP");
+}
+
+TEST_F(FormRecords, AReusedFileEndsTheWalk) {
+    const char *group = "C:\\FORMS\\_Z3001.FGP";
+    unsigned char img[34];
+    // Same settings three times: a file kept elsewhere, the group's own file, another kept
+    // elsewhere. The walk drops the first, reuses the second and never reaches the third.
+    Image(img, 1, 800, 9);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "D:\\ELSE\\X.KZP", img, nullptr, nullptr), 1);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "_Z300104.KZP", img, nullptr, nullptr), 1);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "D:\\ELSE\\Y.KZP", img, nullptr, nullptr), 1);
+    OverlaySettings s = Settings(800);
+    char out[261];
+    EXPECT_EQ(kx::MakeOverlayFileName(&s, group, out), 1);
+    EXPECT_STREQ(out, "C:\\FORMS\\_Z300104.KZP");
+    Bytes g = Read(group);
+    ASSERT_EQ(U32(g, 52), 2u);
+    uint32_t n = U32(g, 56);
+    EXPECT_EQ(PoolText(g, 64 + 2 * 38, n, uint32_t(I32(g, 64 + 34))), "_Z300104.KZP");
+    EXPECT_EQ(PoolText(g, 64 + 2 * 38, n, uint32_t(I32(g, 64 + 38 + 34))), "D:\\ELSE\\Y.KZP");
+}
+
+const char *gLockedPath = nullptr;
+kx::File *LockingOpener(const char *path, kx::FileMode mode) {
+    if (gLockedPath && std::strcmp(path, gLockedPath) == 0) return nullptr;
+    return kx::PlatformFileOpener()(path, mode);
+}
+
+TEST_F(FormRecords, AGroupFileHeldByAnotherProcessGivesNoName) {
+    const char *group = "C:\\FORMS\\_Z3001.FGP";
+    unsigned char img[34];
+    Image(img, 1, 300, 9);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "_Z300100.KZP", img, nullptr, nullptr), 1);
+    OverlaySettings s = Settings(600);
+    char out[261] = "unchanged";
+    gLockedPath = group;
+    kx::SetFileOpener(LockingOpener);
+    int result = kx::MakeOverlayFileName(&s, group, out);
+    kx::SetFileOpener(nullptr);
+    gLockedPath = nullptr;
+    // The first number is in use by the entry the other process still holds.
+    EXPECT_EQ(result, -1);
+    EXPECT_STREQ(out, "unchanged");
+}
+
+TEST_F(FormRecords, FailuresReportTheirOwnMessageOverAnEarlierOne) {
+    const char *group = "C:\\FORMS\\_Z3001.FGP";
+    unsigned char img[34];
+    Image(img, 1, 300, 9);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "_Z300100.KZP", img, nullptr, nullptr), 1);
+    Write("C:\\FORMS\\BAD.FGP", Bytes(70, 0));
+    struct Case {
+        const char *what;
+        std::function<int()> run;
+        uint32_t message;
+    } cases[] = {
+        {"add to a damaged group", [] { return kx::AddOverlayEntry("C:\\FORMS\\BAD.FGP", "_A.KZP", nullptr, nullptr, nullptr); }, 404},
+        {"remove a missing entry", [&] {
+             kx::FileOwner f(kx::OpenFile(group, kx::FileMode::Update));
+             return kx::RemoveOverlayEntry(f.get(), group, 5);
+         }, 408},
+        {"replace a missing entry", [&] { return kx::ReplaceOverlayFileName(group, 5, "X.KZP"); }, 409},
+    };
+    for (const auto &c : cases) {
+        kx::PendingMessageId = 401;  // left by an earlier, unrelated call
+        EXPECT_EQ(c.run(), 0) << c.what;
+        EXPECT_EQ(kx::PendingMessageId, c.message) << c.what;
+    }
 }
 
 TEST_F(FormRecords, FullGroupHasNoNewName) {
