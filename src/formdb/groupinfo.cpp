@@ -221,7 +221,10 @@ int AddOverlayEntry(const char *path, const char *fileName, const unsigned char 
         SetMessage(kMsgRegisterFailed);
         return 0;
     };
-    if (!path) return fail();
+    // Texts that no slot can hold are refused before the file is touched, so that they
+    // cannot leave a group half edited.
+    auto tooLong = [](const char *text) { return text && std::strlen(text) > kMaxTextLength; };
+    if (!path || tooLong(fileName) || tooLong(driverText) || tooLong(editorFile)) return fail();
     FileOwner file;
     GroupInfoHeader h{-1, -1, -1, 0, 0, 0};
     bool created = false;
@@ -260,7 +263,6 @@ int AddOverlayEntry(const char *path, const char *fileName, const unsigned char 
             return failEdit();
     }
     if (image34) {
-        if (fileName && std::strlen(fileName) > kMaxTextLength) return failEdit();
         OverlayEntry e;
         DecodeSettingsImage(image34, &e);
         e.fileIndex = fileName ? static_cast<int32_t>(h.slotCount) : -1;

@@ -274,7 +274,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
         SetMessage(kMsgReplaceFailed);
         return 0;
     };
-    if (!groupPath || !newName) return fail();
+    if (!groupPath || !newName || std::strlen(newName) > kMaxTextLength) return fail();
     FileOwner f(OpenFile(groupPath, FileMode::Update));
     GroupInfoHeader h;
     if (!f || !ValidateGroupInfo(f.get(), &h)) return fail();

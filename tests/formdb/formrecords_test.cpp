@@ -316,6 +316,37 @@ TEST_F(FormRecords, FailuresReportTheirOwnMessageOverAnEarlierOne) {
     }
 }
 
+TEST_F(FormRecords, TextsTooLongForASlotLeaveTheGroupWhole) {
+    const char *group = "C:\\FORMS\\_Z3001.FGP";
+    unsigned char img[34];
+    Image(img, 1, 300, 9);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "_Z300100.KZP", img, "drv", nullptr), 1);
+    Bytes before = Read(group);
+    const std::string longName(300, 'N');
+    const char *name = longName.c_str();
+    struct Case {
+        const char *what;
+        std::function<int()> run;
+        uint32_t message;
+    } cases[] = {
+        {"entry file name", [&] { Image(img, 1, 600, 9); return kx::AddOverlayEntry(group, name, img, nullptr, nullptr); }, 404},
+        {"driver text", [&] { return kx::AddOverlayEntry(group, nullptr, nullptr, name, nullptr); }, 404},
+        {"editor file", [&] { return kx::AddOverlayEntry(group, nullptr, nullptr, nullptr, name); }, 404},
+        {"replacing file", [&] { return kx::ReplaceOverlayFileName(group, 0, name); }, 409},
+    };
+    for (const auto &c : cases) {
+        kx::PendingMessageId = 0;
+        EXPECT_EQ(c.run(), 0) << c.what;
+        EXPECT_EQ(kx::PendingMessageId, c.message) << c.what;
+        EXPECT_EQ(Read(group), before) << c.what;
+    }
+    char out[261];
+    EXPECT_EQ(kx::FindOverlayEntry(group, img, out, nullptr), 0);
+    Image(img, 1, 300, 9);
+    EXPECT_EQ(kx::FindOverlayEntry(group, img, out, nullptr), 1);
+    EXPECT_STREQ(out, "C:\\FORMS\\_Z300100.KZP");
+}
+
 TEST_F(FormRecords, FullGroupHasNoNewName) {
     const char *group = "C:\\FORMS\\_Z3001.FGP";
     unsigned char img[34];
