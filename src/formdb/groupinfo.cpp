@@ -118,6 +118,10 @@ bool GroupFilePath(const char *groupPath, const char *name, char *out261) {
     return DirectoryOf(directory, groupPath) && JoinPath(out261, directory, name);
 }
 
+bool IsNameInGroup(const char *name) {
+    return name && *name && !std::strchr(name, '\\') && !std::strchr(name, '/');
+}
+
 bool CommitGroupInfo(File *file, const GroupInfoHeader &h) {
     unsigned char raw[kGroupInfoHeaderSize];
     EncodeGroupInfoHeader(h, raw);

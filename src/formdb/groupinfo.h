@@ -66,6 +66,10 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
 // The path of a file name of a group: the name when it holds a backslash, else the group
 // information file's directory followed by it.
 bool GroupFilePath(const char *groupPath, const char *name, char *out261);
+// Whether a file name of a group names a file in the group's own directory: a name without
+// a separator ('\\' or '/'). Only such names are deleted or moved with the group, so that no
+// text in a file can send a deletion elsewhere.
+bool IsNameInGroup(const char *name);
 // Writes the header and cuts the file to its size: the end of an edit.
 bool CommitGroupInfo(File *file, const GroupInfoHeader &h);
 

@@ -63,7 +63,7 @@ int OwnFileOf(File *f, const GroupInfoHeader &h, const unsigned char *entry,
               const char *groupPath, char *text261, char *out261) {
     int got = ReadGroupTextChecked(f, h, GetI32(entry + 34), text261);
     if (got <= 0) return got;
-    if (!BeginsWithUnderscore(text261) || std::strchr(text261, '\\')) return 0;
+    if (!BeginsWithUnderscore(text261) || !IsNameInGroup(text261)) return 0;
     return GroupFilePath(groupPath, text261, out261) ? 1 : 0;
 }
 
@@ -88,7 +88,8 @@ int DeleteGroupInfoFile(const char *path) {
         if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return 0;
         int editor = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
         if (editor < 0) return 0;
-        if (editor && BeginsWithUnderscore(w->text) && GroupFilePath(path, w->text, w->path))
+        if (editor && BeginsWithUnderscore(w->text) && IsNameInGroup(w->text) &&
+            GroupFilePath(path, w->text, w->path))
             ForceDeleteFile(w->path);
         bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
             int own = OwnFileOf(f.get(), h, e, path, w->text, w->path);
@@ -220,8 +221,7 @@ int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
         if (!ReadOverlayEntryBytes(f.get(), h, current, w->entry)) return fail();
         int got = ReadGroupTextChecked(f.get(), h, GetI32(w->entry + 34), w->text);
         if (got < 0) return fail();
-        if (got && w->text[0] && !std::strchr(w->text, '\\') &&
-            GroupFilePath(w->groupPath, w->text, w->path)) {
+        if (got && IsNameInGroup(w->text) && GroupFilePath(w->groupPath, w->text, w->path)) {
             int probe = ProbeOverlayHeader(w->path);
             if (probe < 0) return fail();
             if (probe) ForceDeleteFile(w->path);
@@ -260,16 +260,16 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
     };
     int got = ReadGroupTextChecked(f.get(), h, h.previewFile, w->text);
     if (got < 0) return 0;
-    if (got && w->text[0]) move(w->text);
+    if (got && IsNameInGroup(w->text)) move(w->text);
     got = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
     if (got < 0) return 0;
-    if (got && !std::strchr(w->text, '\\') && BeginsWithUnderscore(w->text) &&
+    if (got && IsNameInGroup(w->text) && BeginsWithUnderscore(w->text) &&
         HasExtension(w->text, ".KZ3"))
         move(w->text);
     bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
         int own = ReadGroupTextChecked(f.get(), h, GetI32(e + 34), w->text);
         if (own < 0) return false;
-        if (own && BeginsWithUnderscore(w->text) && !std::strchr(w->text, '\\')) move(w->text);
+        if (own && BeginsWithUnderscore(w->text) && IsNameInGroup(w->text)) move(w->text);
         return true;
     });
     f.reset();

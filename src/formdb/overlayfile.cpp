@@ -290,7 +290,8 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     // keeps it: it is the file being registered.
     bool dropOld = false;
     char newPath[kPathSize];
-    if (named && w->text[0] == '_' && GroupFilePath(groupPath, w->text, w->path) &&
+    if (named && w->text[0] == '_' && IsNameInGroup(w->text) &&
+        GroupFilePath(groupPath, w->text, w->path) &&
         !(GroupFilePath(groupPath, newName, newPath) && EqualNoCase(newPath, w->path))) {
         int probe = ProbeOverlayHeader(w->path);
         if (probe < 0) return fail();

@@ -117,6 +117,21 @@ TEST_F(Maintenance, DeleteChosenOverlayEntries) {
     EXPECT_EQ(kx::GetOverlayEntryCount(2), 1u);
 }
 
+TEST_F(Maintenance, NamesThatLeaveTheGroupsDirectoryAreNeverDeleted) {
+    // A group whose entry names a file through a relative path out of its directory.
+    char group[261];
+    ASSERT_EQ(kx::MakeGroupInfoPath(4, "C:\\FORMS", group), 1);
+    ASSERT_EQ(kx::AddFormRecord(4, "F4", "", group, 1), 1);
+    unsigned char img[34];
+    Image(img, 1, 600, 9);
+    ASSERT_EQ(kx::AddOverlayEntry(group, "../NEW/_V.KZP", img, nullptr, nullptr), 1);
+    Write("C:\\NEW\\_V.KZP", HeaderFile(1, 9, 2));
+    uint32_t flags[] = {1};
+    ASSERT_EQ(kx::DeleteOverlayEntries(4, flags), 1);
+    EXPECT_EQ(kx::GetOverlayEntryCount(4), 0u);
+    EXPECT_TRUE(Exists("C:\\NEW\\_V.KZP"));
+}
+
 TEST_F(Maintenance, MoveFormFilesAsksForExistingTargets) {
     MakeForm(1);
     Write("C:\\NEW\\_Z300101.KZP", Bytes(7, 7));
