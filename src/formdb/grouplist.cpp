@@ -115,7 +115,11 @@ int SetGroupNameEntry(const char *listPath, uint32_t index, const char *newPath)
     FileOwner file(OpenFile(listPath, FileMode::Update));
     GroupNameListHeader h;
     if (!file || !ValidateGroupNameList(file.get(), &h)) return 0;
-    if (!ReadGroupNameEntry(file.get(), h, index, w->text)) return 0;
+    // The stored length, not the length up to a terminator: a text may hold a 0 byte.
+    uint32_t oldLength = 0;
+    if (!ReadPoolText(file.get(), GroupListPool(h), index, w->text, kPathSize, nullptr,
+                      &oldLength))
+        return 0;
     // The old text's full path: texts that are empty, digits only or hold a backslash are
     // taken as they are.
     if (!w->text[0] || IsDigitsOnly(w->text) || std::strchr(w->text, '\\')) {
@@ -132,7 +136,6 @@ int SetGroupNameEntry(const char *listPath, uint32_t index, const char *newPath)
         return 0;
     }
     TextPool pool = GroupListPool(h);
-    uint32_t oldLength = static_cast<uint32_t>(std::strlen(w->text));
     if (std::strlen(w->newText) == oldLength) {
         // Same length: one write in place, old text or new, never a mixture.
         return ReplacePoolText(file.get(), &pool, index, w->newText, w->piece);

@@ -115,6 +115,23 @@ TEST_F(GroupFiles, DamagedListsAreRefused) {
     }
 }
 
+TEST_F(GroupFiles, ATextHoldingAZeroByteIsReplacedByItsStoredLength) {
+    // Entry 0 is stored as four bytes "AB", 0, "D"; read as a text it is "AB".
+    Bytes b = {'K', 'A', 'X', 'O', 'N', 'F', 'O', 'R', 'M', ' ', 'G', 'R', 'O', 'U',
+               'P', 'N', 'A', 'M', 'E', 'I', 'N', 'F', 'O', ' ', 'V', '1', '.', '0',
+               2, 0, 0, 0, 11, 0, 0, 0,
+               0, 0, 0, 0, 6, 0, 0, 0,
+               4, 0, 'A', 'B', 0, 'D', 3, 0, 'X', 'Y', 'Z'};
+    Write(Host(root, list), b);
+    ASSERT_EQ(kx::SetGroupNameEntry(list, 0, "QQ"), 1);
+    b = Read(Host(root, list));
+    ASSERT_EQ(b.size(), 36u + 8 + 4 + 5);
+    EXPECT_EQ(U32(b, 28), 2u);
+    EXPECT_EQ(U32(b, 32), 9u);
+    EXPECT_EQ(PoolText(b, 36, 2, 0), "QQ");
+    EXPECT_EQ(PoolText(b, 36, 2, 1), "XYZ");
+}
+
 TEST_F(GroupFiles, MakeGroupInfoPathNameRule) {
     struct Case {
         int32_t number;
