@@ -171,16 +171,18 @@ int ProbePrinterChannel(const char *printer, ChannelLibrary &lib) {
 int QueryFormListOverChannel(const char *printer, ChannelLibrary &lib, void *buffer,
                              uint32_t capacity, uint32_t *received) {
     *received = 0;
-    // 0 is this query's success: a failure that the library reports as 0 (an open answering
-    // 0, a send of no bytes) is returned as -1.
+    // 0 is this query's success and -4 its answer to a size query (the reply's length in
+    // received): a failure to open or to send that the library reports as 0 or -4 is
+    // returned as -1, so that it cannot pass for either.
+    auto failure = [](int r) { return r == 0 || r == -4 ? -1 : r; };
     int h = OpenWithRetries(lib, printer, kChannelKjl);
-    if (h <= 0) return h < 0 ? h : -1;
+    if (h <= 0) return failure(h);
     static const char kQuery[] = "@KJL SDC FORMLIST\n";
     int sent = lib.KBSend(h, kQuery, 18);
     if (sent < 18) {
         lib.KBCloseChannel(h);
         LogChannelLine("%s KJL Send Error: %d\r\n", kChannelLogPrefix, sent);
-        return sent != 0 ? sent : -1;
+        return failure(sent);
     }
     uint32_t size = capacity;
     int r = lib.KBReceive(h, buffer, &size, kReceiveTimeoutMs);

@@ -128,6 +128,13 @@ TEST(ChannelBinding, Exchanges) {
     fake.openResult = 0;  // every open answers 0
     EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, buffer, 4, &received), -1);
     EXPECT_EQ(received, 0u);
+    fake.openResult = -4;  // nor can a failed open pass for the size query's answer
+    EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, nullptr, 0, &received), -1);
+    uint32_t count = 99;
+    EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, nullptr, 0, &count), 0);
+    fake.openResult = 7;
+    fake.sendShort = 22;  // a send answering -4
+    EXPECT_EQ(kx::QueryFormListOverChannel("P", lib, nullptr, 0, &received), -1);
     fake.openResult = 7;
     fake.sendShort = 1;
 
