@@ -304,7 +304,9 @@ uint32_t GetFormFilesSize(int32_t number) {
         return true;
     });
     if (!ok) return 0;
-    return static_cast<uint32_t>(total);
+    // The caller compares the size with the free space of the target drive, which is
+    // reported as 0xFFFFFFFF from 4 GiB on: a size that wrapped around would pass that test.
+    return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
 }
 
 namespace {

@@ -2,6 +2,10 @@
 // form's files, sizes, paper look-ups and the editor file.
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include "dbfiles.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
@@ -154,6 +158,18 @@ TEST_F(Maintenance, MoveFormFilesAsksForExistingTargets) {
     EXPECT_STREQ(group, "C:\\NEW\\_Z3001.FGP");
     EXPECT_EQ(kx::GetOverlayEntryCount(1), 3u);
 }
+
+#ifndef _WIN32
+TEST_F(Maintenance, FilesSizeFromFourGibibytesOnIsTheLargestNumber) {
+    MakeForm(1);
+    // Two library-made files of 2.5 GiB each (sparse on the host's disk).
+    for (const char *name : {"C:\\FORMS\\_Z300100.KZP", "C:\\FORMS\\_Z300101.KZP"})
+        ASSERT_EQ(truncate(Host(name).c_str(), 2560ll * 1024 * 1024), 0);
+    EXPECT_EQ(kx::GetFormFilesSize(1), 0xFFFFFFFFu);
+    Remove("C:\\FORMS\\_Z300100.KZP");
+    Remove("C:\\FORMS\\_Z300101.KZP");
+}
+#endif
 
 TEST_F(Maintenance, PapersAndEditorFile) {
     MakeForm(1);
