@@ -1,4 +1,5 @@
 // formtool list / trays / where: the form name list as the driver sees it.
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
@@ -36,10 +37,15 @@ int RunList(const Args &args) {
 int RunTrays(const Args &args) {
     if (!args.empty()) return UsageError("trays");
     auto trays = Export<Trays>("KXGetVirtualTrayPCList");
+    // The export takes no row limit: room for every named form the list holds now, and some
+    // to spare for forms another process adds between the two calls.
     int rows = trays(nullptr, nullptr, nullptr);
-    std::vector<uint32_t> numbers(rows > 0 ? rows : 1);
-    std::vector<char> names(static_cast<size_t>(rows > 0 ? rows : 1) * 25);
+    int named = Export<ListNum>("KXGetFormListNum")();
+    size_t room = static_cast<size_t>(std::max(rows, named)) + 256;
+    std::vector<uint32_t> numbers(room);
+    std::vector<char> names(room * 25);
     if (rows > 0) rows = trays(nullptr, numbers.data(), names.data());
+    if (rows > static_cast<int>(room)) return Fail("the list grew while it was read");
     std::printf("%-8s %s\n", "number", "name");
     for (int i = 0; i < rows; ++i)
         std::printf("%-8d %s\n", static_cast<int32_t>(numbers[i]), &names[i * 25]);
