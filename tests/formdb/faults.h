@@ -112,7 +112,7 @@ Outcome Classify(const char *path, const State &before, const State &after) {
 
 std::vector<Scenario> Scenarios() {
     auto none = [] {};
-    unsigned char img[34];
+    unsigned char img[34] = {};
     return {
         {"AppendGroupNameEntry", BuildDatabase,
          [] { return kx::AppendGroupNameEntry(kGroupList, "C:\\FORMS\\NEXT") == 3; }, false},
