@@ -25,8 +25,8 @@ inline std::vector<unsigned char> HandFormList(const std::vector<HandRecord> &na
                                                const std::vector<HandRecord> &device,
                                                uint16_t cursor = 0) {
     std::vector<unsigned char> b;
-    const char magic[] = "KAXONFORM FORMNAMEINFO V1.0";
-    b.insert(b.end(), magic, magic + 27);
+    b.reserve(35 + 290 * (named.size() + device.size()));
+    for (char c : std::string("KAXONFORM FORMNAMEINFO V1.0")) b.push_back(static_cast<unsigned char>(c));
     Put(b, named.size(), 4);
     Put(b, device.size(), 2);
     Put(b, cursor, 2);
