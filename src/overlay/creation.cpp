@@ -13,6 +13,7 @@
 #include "frame/filehelpers.h"
 #include "frame/module.h"
 #include "frame/work.h"
+#include "overlay/match.h"
 #include "overlay/search.h"
 
 namespace kx {
@@ -30,14 +31,6 @@ struct CreateWork {
     unsigned char header[kOverlayHeaderSize];
     unsigned char entries[kEntryRun * kOverlayEntrySize];
 };
-
-void CopyPaper(const PaperSpec &from, EntryPaper *to) {
-    to->width = from.width;
-    to->length = from.length;
-    to->dimension3 = from.dimension3;
-    to->dimension4 = from.dimension4;
-    to->paperId = from.paperId;
-}
 
 // The 319-byte header of a recorded file: the form's name, description and paper source, and
 // the settings image with the form's side.

@@ -77,7 +77,6 @@ int MatchOverlaySettings(const OverlayEntry &entry, const OverlaySettings &setti
     return 0;
 }
 
-namespace {
 void CopyPaper(const EntryPaper &from, PaperSpec *to) {
     to->width = from.width;
     to->length = from.length;
@@ -86,7 +85,14 @@ void CopyPaper(const EntryPaper &from, PaperSpec *to) {
     to->paperId = from.paperId;
     to->name = nullptr;
 }
-}  // namespace
+
+void CopyPaper(const PaperSpec &from, EntryPaper *to) {
+    to->width = from.width;
+    to->length = from.length;
+    to->dimension3 = from.dimension3;
+    to->dimension4 = from.dimension4;
+    to->paperId = from.paperId;
+}
 
 void CopyOverlaySettings(const OverlayEntry &e, OverlaySettings *s) {
     s->orientation = e.orientation;

@@ -33,6 +33,11 @@ const char *MatchRuleName(MatchRule rule);
 int MatchOverlaySettings(const OverlayEntry &entry, const OverlaySettings &settings,
                          uint16_t capabilityCount, const uint16_t *capabilities);
 
+// A paper descriptor between the driver's record and an entry (the name stays behind: null in
+// records the library fills).
+void CopyPaper(const EntryPaper &from, PaperSpec *to);
+void CopyPaper(const PaperSpec &from, EntryPaper *to);
+
 // Fills settings from an entry (name pointers null, filledMark 1); the entry's side is not
 // copied.
 void CopyOverlaySettings(const OverlayEntry &entry, OverlaySettings *settings);

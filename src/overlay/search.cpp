@@ -35,14 +35,6 @@ SearchResult Packed(uint8_t side, uint8_t printMode, uint16_t resolution) {
     return uint32_t{side} | uint32_t{printMode} << 8 | uint32_t{resolution} << 16;
 }
 
-void CopyPaper(const PaperSpec &from, EntryPaper *to) {
-    to->width = from.width;
-    to->length = from.length;
-    to->dimension3 = from.dimension3;
-    to->dimension4 = from.dimension4;
-    to->paperId = from.paperId;
-}
-
 // The form's record and (unless recordOnly) its group name entry text, as stored.
 int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName,
                    bool recordOnly = false) {
@@ -204,6 +196,19 @@ SearchResult RunOverlaySearch(const SearchRequest &r) {
 
 }  // namespace kx
 
+namespace {
+// The fields both context records carry.
+template <typename Context>
+void TakeSearchFields(const Context &c, kx::SearchRequest *r) {
+    r->settings = c.settings;
+    r->capabilityCount = c.capabilityCount;
+    r->capabilities = c.capabilities;
+    r->formNumber = c.formNumber;
+    r->deviceFormNumber = c.deviceFormNumber;
+    r->overlayPath = c.overlayPath;
+}
+}  // namespace
+
 extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
     using namespace kx;
     if (!context) return 0;
@@ -211,12 +216,7 @@ extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
     r.code = callCode;
     if (callCode == -141 || callCode == 141) {
         auto *c = static_cast<SearchContext *>(context);
-        r.settings = c->settings;
-        r.capabilityCount = c->capabilityCount;
-        r.capabilities = c->capabilities;
-        r.formNumber = c->formNumber;
-        r.deviceFormNumber = c->deviceFormNumber;
-        r.overlayPath = c->overlayPath;
+        TakeSearchFields(*c, &r);
         if (callCode == 141) {
             r.printerName = c->printerName;
             r.owner = c->owner;
@@ -228,12 +228,7 @@ extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
     }
     if (callCode == 142) {
         auto *c = static_cast<SourceSearchContext *>(context);
-        r.settings = c->settings;
-        r.capabilityCount = c->capabilityCount;
-        r.capabilities = c->capabilities;
-        r.formNumber = c->formNumber;
-        r.deviceFormNumber = c->deviceFormNumber;
-        r.overlayPath = c->overlayPath;
+        TakeSearchFields(*c, &r);
         r.paperSource = &c->paperSource;
         return RunOverlaySearch(r);
     }
