@@ -41,20 +41,9 @@ void BuildOverlayHeader(const unsigned char *record, const OverlaySettings &s, u
     out[4 + kFormNameSize - 1] = 0;
     std::memcpy(out + 29, record + 29, 249);
     std::memcpy(out + 283, record + 283, 2);
-    OverlayEntry e{};
+    OverlayEntry e;
+    EntryFromSettings(s, record[285], &e);
     e.entryMark = 1;
-    e.side = record[285];
-    e.requiredLevel = static_cast<uint8_t>(s.requiredLevel);
-    e.specId = s.specId;
-    CopyPaper(s.paper, &e.paper);
-    e.orientation = static_cast<uint8_t>(s.orientation);
-    e.resolution = s.resolution;
-    e.colour = static_cast<uint8_t>(s.colour);
-    e.printMode = static_cast<uint8_t>(s.printMode);
-    e.printLayout = static_cast<uint8_t>(s.printLayout);
-    CopyPaper(s.outputPaper, &e.outputPaper);
-    e.zoomRate = s.zoomRate;
-    e.fileIndex = -1;
     EncodeSettingsImage(e, out + 285);
 }
 

@@ -94,6 +94,22 @@ void CopyPaper(const PaperSpec &from, EntryPaper *to) {
     to->paperId = from.paperId;
 }
 
+void EntryFromSettings(const OverlaySettings &s, uint8_t side, OverlayEntry *e) {
+    *e = OverlayEntry{};
+    e->side = side;
+    e->requiredLevel = static_cast<uint8_t>(s.requiredLevel);
+    e->specId = s.specId;
+    CopyPaper(s.paper, &e->paper);
+    e->orientation = static_cast<uint8_t>(s.orientation);
+    e->resolution = s.resolution;
+    e->colour = static_cast<uint8_t>(s.colour);
+    e->printMode = static_cast<uint8_t>(s.printMode);
+    e->printLayout = static_cast<uint8_t>(s.printLayout);
+    CopyPaper(s.outputPaper, &e->outputPaper);
+    e->zoomRate = s.zoomRate;
+    e->fileIndex = -1;
+}
+
 void CopyOverlaySettings(const OverlayEntry &e, OverlaySettings *s) {
     s->orientation = e.orientation;
     CopyPaper(e.paper, &s->paper);

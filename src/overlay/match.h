@@ -38,6 +38,10 @@ int MatchOverlaySettings(const OverlayEntry &entry, const OverlaySettings &setti
 void CopyPaper(const EntryPaper &from, PaperSpec *to);
 void CopyPaper(const PaperSpec &from, EntryPaper *to);
 
+// The entry that recording under the settings makes (entryMark 0, fileIndex -1): the inverse of
+// CopyOverlaySettings, with the side given.
+void EntryFromSettings(const OverlaySettings &settings, uint8_t side, OverlayEntry *entry);
+
 // Fills settings from an entry (name pointers null, filledMark 1); the entry's side is not
 // copied.
 void CopyOverlaySettings(const OverlayEntry &entry, OverlaySettings *settings);

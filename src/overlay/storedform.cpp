@@ -2,20 +2,13 @@
 
 #include <cstring>
 
+#include "overlay/match.h"
 #include "printercomm/fmi.h"
 #include "printercomm/forminfo.h"
 
 namespace kx {
 
 namespace {
-
-void PaperOf(const PaperSpec &from, EntryPaper *to) {
-    to->width = from.width;
-    to->length = from.length;
-    to->dimension3 = from.dimension3;
-    to->dimension4 = from.dimension4;
-    to->paperId = from.paperId;
-}
 
 void PaperOf(const FMIPaper &from, EntryPaper *to) {
     to->width = static_cast<decltype(to->width)>(from.width);
@@ -39,19 +32,8 @@ int MatchStoredForm(int16_t callCode, void *owner, const char *printerName,
                     const char *channelLibrary, const char *markedName,
                     const OverlaySettings &settings, OverlayEntry *entry) {
     if (callCode != 141 || !markedName || (markedName[0] != 1 && markedName[0] != 2)) return -2;
-    OverlayEntry e{};
-    e.side = static_cast<uint8_t>(markedName[0]);
-    e.requiredLevel = static_cast<uint8_t>(settings.requiredLevel);
-    e.specId = settings.specId;
-    PaperOf(settings.paper, &e.paper);
-    e.orientation = static_cast<uint8_t>(settings.orientation);
-    e.resolution = settings.resolution;
-    e.colour = static_cast<uint8_t>(settings.colour);
-    e.printMode = static_cast<uint8_t>(settings.printMode);
-    e.printLayout = static_cast<uint8_t>(settings.printLayout);
-    PaperOf(settings.outputPaper, &e.outputPaper);
-    e.zoomRate = settings.zoomRate;
-    e.fileIndex = -1;
+    OverlayEntry e;
+    EntryFromSettings(settings, static_cast<uint8_t>(markedName[0]), &e);
 
     StoredList list;
     if (!GetPrinterFormInfo(owner, printerName, channelLibrary, kStoredFormRecords, &list.block,
