@@ -32,7 +32,8 @@ tool pagecolour Invoice set res=600
 tool pagecolour Invoice get res=600
 tool preview Invoice
 echo
-echo "== Device overlays: a printer form number, and a file for printing"
+echo "== Device overlays: a printer form number; a file the library made for a form is refused"
+echo "   for printing on its own (names beginning with \"_\" are the library's, .KZC files excepted)"
 tool devoverlay print number 12
 tool devoverlay print file 'C:\forms\_Z300100.KZP' || true
 echo
