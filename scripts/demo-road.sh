@@ -42,7 +42,7 @@ tool list
 echo
 echo "== The paper list a driver module gives (the stand-in sampledrv.dll, configured by drv1.ini)"
 cp "$top/dist/bin/sampledrv.dll" "$KX_WINE_PREFIX/drive_c/forms/drv1.dll"
-printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[Spec3]\r\nModel=KX-3000\r\nPapers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n' \
+printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[PrinterSpec3]\r\nModel=KX-3000\r\nPapers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n' \
     >"$KX_WINE_PREFIX/drive_c/forms/drv1.ini"
 tool papers 'C:\forms\drv1.dll' 3
 tool papers 'C:\forms\drv1.dll' 4

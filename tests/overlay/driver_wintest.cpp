@@ -23,9 +23,9 @@ std::string MakeDriver(const std::string &config) {
 
 const char kConfig[] =
     "[Driver]\r\nSpecIds=3,5\r\nCapabilities=1,2,16385\r\nHelpFile=C:\\help\\kx.chm\r\n"
-    "[Spec3]\r\nModel=KX-3000\r\nResolutions=300,600\r\n"
+    "[PrinterSpec3]\r\nModel=KX-3000\r\nResolutions=300,600\r\n"
     "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\nPapers2=11,1480,2100,A5\r\n"
-    "[Spec5]\r\nModel=KX-5000\r\nPapers1=8,2970,4200,A3\r\n";
+    "[PrinterSpec5]\r\nModel=KX-5000\r\nPapers1=8,2970,4200,A3\r\n";
 
 std::vector<PaperEntry> Rows(void *h, uint16_t count) {
     std::vector<PaperEntry> rows;
@@ -138,9 +138,9 @@ TEST(DriverCallbacks, FailuresGiveNullWith401) {
         {"no module named", ""},
         {"the capability callback fails", MakeDriver("[Driver]\r\nSpecIds=3\r\nCapabilityResult=0\r\n")},
         {"the printer specification cannot be filled",
-         MakeDriver("[Driver]\r\nSpecIds=3\r\n[Spec3]\r\nPapers1=9,2100,2970,A4\r\nResult=0\r\n")},
+         MakeDriver("[Driver]\r\nSpecIds=3\r\n[PrinterSpec3]\r\nPapers1=9,2100,2970,A4\r\nResult=0\r\n")},
         {"the specification header gives a negative count",
-         MakeDriver("[Driver]\r\nSpecIds=3\r\n[Spec3]\r\nHeader=1,2,-5,0,0,0,0,0,1,0\r\n")},
+         MakeDriver("[Driver]\r\nSpecIds=3\r\n[PrinterSpec3]\r\nHeader=1,2,-5,0,0,0,0,0,1,0\r\n")},
     };
     for (const Failure &f : failures) {
         kx::PendingMessageId = 0;
@@ -157,7 +157,7 @@ TEST(DriverCallbacks, FailuresGiveNullWith401) {
 TEST(DriverCallbacks, LyingHeaderCountsStayInsideTheBlock) {
     // The header claims more papers than the driver fills, with names of 100 bytes.
     std::string drv = MakeDriver(
-        "[Driver]\r\nSpecIds=3\r\n[Spec3]\r\nPapers1=9,2100,2970,A4;1,2159,2794,Letter\r\n"
+        "[Driver]\r\nSpecIds=3\r\n[PrinterSpec3]\r\nPapers1=9,2100,2970,A4;1,2159,2794,Letter\r\n"
         "Header=0,120,100,0,0,0,0,0,0,0\r\n");
     uint16_t count = 0;
     void *h = kx::BuildPaperList("printer", drv.c_str(), 1, &count, 3);

@@ -10,7 +10,7 @@
 //   RegisterResult=1            what the storage registration callbacks answer
 //   RegisterLog=C:\tmp\reg.log  each registration call appends one line here
 //
-//   [Spec1]                     one section per specification id
+//   [PrinterSpec1]              one section per printer specification id
 //   Model=KX-9000               text 9
 //   Resolutions=300,600         list 7
 //   Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter   id,width,length,name
@@ -100,7 +100,7 @@ std::vector<Paper> Papers(const std::string &text) {
     return papers;
 }
 
-std::string SpecSection(uint16_t specId) { return "Spec" + std::to_string(specId); }
+std::string PrinterSpecSection(uint16_t specId) { return "PrinterSpec" + std::to_string(specId); }
 
 PrinterSpecHeader HeaderOf(const std::string &s) {
     PrinterSpecHeader h{};
@@ -178,7 +178,7 @@ int KXAPI KXFormDrvSupportCapabilities(const char *, uint16_t mode, void *first,
 }
 
 int KXAPI KXFormPrinterSpec(const char *, uint16_t mode, uint16_t specId, void *p) {
-    std::string s = SpecSection(specId);
+    std::string s = PrinterSpecSection(specId);
     if (!p || !HasSection(s)) return 0;
     PrinterSpecHeader h = HeaderOf(s);
     if (mode == 0) {
