@@ -4,5 +4,6 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-sh scripts/build.sh >build/bench-build.log 2>&1 || { cat build/bench-build.log; exit 1; }
+mkdir -p build
+sh scripts/build.sh >build/bench-build.log 2>&1 || { tail -40 build/bench-build.log; exit 1; }
 tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"

@@ -4,7 +4,9 @@
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
 cd "$top"
-sh scripts/build.sh >build/demo-build.log 2>&1 || { cat build/demo-build.log; exit 1; }
+mkdir -p build
+echo "== Building (installs what is missing first; the full log is build/demo-build.log)"
+sh scripts/build.sh >build/demo-build.log 2>&1 || { tail -40 build/demo-build.log; exit 1; }
 export KX_WINE_PREFIX="$top/build/demo-prefix"
 rm -rf "$KX_WINE_PREFIX"
 tool() {
