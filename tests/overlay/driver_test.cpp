@@ -9,6 +9,7 @@
 #include "frame/module.h"
 #include "frame/work.h"
 #include "overlay/driver.h"
+#include "support/hostdriver.h"
 
 namespace {
 
@@ -94,15 +95,15 @@ protected:
         state = FakeState();
         state.papers1 = {{9, 2100, 2970, "A4 210 x 297 mm"}, {1, 2159, 2794, "Letter"}};
         state.papers2 = {{11, 1480, 2100, "A5"}};
-        kx::HostDriver d{FakeCapabilities, FakeSpec, nullptr, nullptr, nullptr};
-        kx::RegisterHostDriver("drv.dll", &d);
-        kx::HostDriver noCaps{nullptr, FakeSpec, nullptr, nullptr, nullptr};
-        kx::RegisterHostDriver("nocaps.dll", &noCaps);
+        kxtest::HostDriver d{FakeCapabilities, FakeSpec, nullptr, nullptr, nullptr};
+        kxtest::RegisterHostDriver("drv.dll", &d);
+        kxtest::HostDriver noCaps{nullptr, FakeSpec, nullptr, nullptr, nullptr};
+        kxtest::RegisterHostDriver("nocaps.dll", &noCaps);
         kx::PendingMessageId = 0;
     }
     void TearDown() override {
-        kx::RegisterHostDriver("drv.dll", nullptr);
-        kx::RegisterHostDriver("nocaps.dll", nullptr);
+        kxtest::RegisterHostDriver("drv.dll", nullptr);
+        kxtest::RegisterHostDriver("nocaps.dll", nullptr);
     }
     std::vector<PaperEntry> Build(const char *module, uint16_t selector, uint16_t specId, bool *ok) {
         uint16_t count = 0xFFFF;
