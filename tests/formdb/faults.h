@@ -20,7 +20,7 @@
 #include "formdb/grouplist.h"
 #include "formdb/maintenance.h"
 #include "formdb/overlayfile.h"
-#include "frame/faultfile.h"
+#include "support/faultfile.h"
 #include "frame/filehelpers.h"
 #include "frame/platform.h"
 
@@ -206,11 +206,11 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
         s.setup();
         std::vector<State> before;
         for (const char *p : kWatched) before.push_back(Snapshot(p));
-        kx::StartFaultLayer(0);
+        kxtest::StartFaultLayer(0);
         bool ok = s.run();
-        uint32_t calls = kx::StopFaultLayer();
+        uint32_t calls = kxtest::StopFaultLayer();
         ASSERT_TRUE(ok) << s.name;
-        EXPECT_LE(kx::LargestTransfer(), 5120u) << s.name;
+        EXPECT_LE(kxtest::LargestTransfer(), 5120u) << s.name;
         std::vector<State> after;
         for (const char *p : kWatched) after.push_back(Snapshot(p));
         ++operations;
@@ -218,10 +218,10 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
         for (uint32_t n = 1; n <= calls; ++n) {
             FreshDrive();
             s.setup();
-            kx::StartFaultLayer(n);
+            kxtest::StartFaultLayer(n);
             bool result = s.run();
-            kx::StopFaultLayer();
-            ASSERT_TRUE(kx::FaultFired()) << s.name << " call " << n;
+            kxtest::StopFaultLayer();
+            ASSERT_TRUE(kxtest::FaultFired()) << s.name << " call " << n;
             EXPECT_FALSE(result) << s.name << ": success reported with call " << n << " failed";
             bool anyDamaged = false, anyNew = false;
             for (size_t i = 0; i < std::size(kWatched); ++i) {
@@ -295,11 +295,11 @@ TEST(BoundedWork, LargeFilesAreEditedInPieces) {
         {"replace file name", [] { return kx::ReplaceOverlayFileName(kGroup, 150, "X.KZP") == 1; }},
     };
     for (const Edit &e : edits) {
-        kx::StartFaultLayer(0);
+        kxtest::StartFaultLayer(0);
         bool ok = e.run();
-        kx::StopFaultLayer();
+        kxtest::StopFaultLayer();
         EXPECT_TRUE(ok) << e.name;
-        EXPECT_LE(kx::LargestTransfer(), 5120u) << e.name;
+        EXPECT_LE(kxtest::LargestTransfer(), 5120u) << e.name;
         EXPECT_TRUE(Validates(kGroupList)) << e.name;
         EXPECT_TRUE(Validates(kGroup)) << e.name;
     }
@@ -317,10 +317,10 @@ TEST(BoundedWork, LargeFilesAreEditedInPieces) {
     for (size_t k = 0; k < flags.size(); k += 2) flags[k] = 1;
     // The form that owns the group, so that the whole-form operation finds it.
     ASSERT_EQ(kx::AddFormRecord(1, "Big", "", kGroup, 1), 1);
-    kx::StartFaultLayer(0);
+    kxtest::StartFaultLayer(0);
     EXPECT_EQ(kx::DeleteOverlayEntries(1, flags.data()), 1);
-    kx::StopFaultLayer();
-    EXPECT_LE(kx::LargestTransfer(), 5120u);
+    kxtest::StopFaultLayer();
+    EXPECT_LE(kxtest::LargestTransfer(), 5120u);
     EXPECT_EQ(kx::GetOverlayEntryCount(1), 150u);
 }
 

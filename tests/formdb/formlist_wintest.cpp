@@ -12,6 +12,7 @@
 #include "frame/module.h"
 #include "frame/work.h"
 #include "support/wintest.h"
+#include "support/allocations.h"
 
 namespace {
 
@@ -289,7 +290,7 @@ TEST_F(FormList, SpecialFormNames) {
     Write(damaged);
     EXPECT_EQ(kx::GetSpecialFormName(-3, &number, name), 0);
     EXPECT_EQ(kx::PendingMessageId, 403u);
-    kx::FailNextAllocations(1);
+    kxtest::FailNextAllocations(1);
     EXPECT_EQ(kx::GetSpecialFormName(-3, &number, name), 0);
     EXPECT_EQ(kx::PendingMessageId, 401u);
 }

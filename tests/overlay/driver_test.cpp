@@ -10,6 +10,7 @@
 #include "frame/work.h"
 #include "overlay/driver.h"
 #include "support/hostdriver.h"
+#include "support/allocations.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ TEST_F(PaperList, FailuresGiveNullWith401) {
         {"capability call fails", "drv.dll", [] { state.capabilityResult = 0; }},
         {"printer specification fill fails", "drv.dll", [] { state.specResult = 0; }},
         {"negative count in the header", "drv.dll", [] { state.negativeCount = true; }},
-        {"no memory", "drv.dll", [] { kx::FailNextAllocations(1); }},
+        {"no memory", "drv.dll", [] { kxtest::FailNextAllocations(1); }},
     };
     for (const Failure &f : failures) {
         SetUp();
@@ -187,7 +188,7 @@ TEST_F(PaperList, FailuresGiveNullWith401) {
         EXPECT_EQ(h, nullptr) << f.what;
         EXPECT_EQ(kx::PendingMessageId, 401u) << f.what;
         EXPECT_EQ(count, 77) << f.what;
-        kx::FailNextAllocations(0);
+        kxtest::FailNextAllocations(0);
     }
 }
 
