@@ -197,7 +197,8 @@ std::vector<Scenario> Scenarios() {
     };
 }
 
-TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
+// Runs every scenario with each of its calls failing in turn, in the mode given.
+void EveryFailingCallLeavesOldOrDamagedFiles(kxtest::FaultMode mode) {
     int operations = 0, points = 0;
     std::map<std::string, int> totals;
     std::printf("%-46s %6s %6s %8s %10s\n", "operation", "calls", "old", "damaged", "new+damaged");
@@ -218,7 +219,7 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
         for (uint32_t n = 1; n <= calls; ++n) {
             FreshDrive();
             s.setup();
-            kxtest::StartFaultLayer(n);
+            kxtest::StartFaultLayer(n, mode);
             bool result = s.run();
             kxtest::StopFaultLayer();
             ASSERT_TRUE(kxtest::FaultFired()) << s.name << " call " << n;
@@ -256,6 +257,67 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
     std::printf("%d operations, %d injection points: %d left the old files, %d left a damaged "
                 "file, %d left new files beside a damaged one, 0 wrong\n",
                 operations, points, totals["old"], totals["damaged"], totals["mixed"]);
+}
+
+TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
+    EveryFailingCallLeavesOldOrDamagedFiles(kxtest::FaultMode::Once);
+}
+
+// The disk lost for good at each call: what an operation does to undo its first steps fails
+// as well, and still no file validates with content it did not have.
+TEST(FaultInjection, EveryCallFailingFromOneOnLeavesOldOrDamagedFiles) {
+    EveryFailingCallLeavesOldOrDamagedFiles(kxtest::FaultMode::FromThenOn);
+}
+
+// The undo of a form record's addition: when the record cannot be written after its group
+// name entry was made, the entry is removed again. Failing once, that undo leaves the group
+// name list as it was; with every call failing from the same point on, the undo fails too,
+// and the entry it could not remove is left beside a damaged form list, never in a database
+// that validates.
+TEST(FaultInjection, TheUndoOfAnAdditionRemovesTheGroupNameEntryItMade) {
+    const Scenario *add = nullptr;
+    std::vector<Scenario> scenarios = Scenarios();
+    for (const Scenario &s : scenarios) {
+        if (std::string(s.name) == "AddFormRecord (named)") add = &s;
+    }
+    ASSERT_NE(add, nullptr);
+    FreshDrive();
+    add->setup();
+    std::vector<State> before;
+    for (const char *p : kWatched) before.push_back(Snapshot(p));
+    kxtest::StartFaultLayer(0);
+    ASSERT_TRUE(add->run());
+    uint32_t calls = kxtest::StopFaultLayer();
+    std::vector<State> after;
+    for (const char *p : kWatched) after.push_back(Snapshot(p));
+
+    auto outcomes = [&](uint32_t n, kxtest::FaultMode mode) {
+        FreshDrive();
+        add->setup();
+        kxtest::StartFaultLayer(n, mode);
+        EXPECT_FALSE(add->run()) << n;
+        kxtest::StopFaultLayer();
+        std::vector<Outcome> o;
+        for (size_t i = 0; i < std::size(kWatched); ++i) o.push_back(Classify(kWatched[i], before[i], after[i]));
+        return o;
+    };
+    const size_t formList = 0, groupList = 1;
+    ASSERT_STREQ(kWatched[formList], kFormList);
+    ASSERT_STREQ(kWatched[groupList], kGroupList);
+    int undone = 0;
+    for (uint32_t n = 1; n <= calls; ++n) {
+        std::vector<Outcome> once = outcomes(n, kxtest::FaultMode::Once);
+        std::vector<Outcome> lost = outcomes(n, kxtest::FaultMode::FromThenOn);
+        for (size_t i = 0; i < lost.size(); ++i) {
+            EXPECT_NE(lost[i], kWrong) << "call " << n << ": " << kWatched[i];
+        }
+        if (lost[groupList] != kNew) continue;
+        // The entry was made before call n failed: failing once, the undo removed it.
+        ++undone;
+        EXPECT_EQ(once[groupList], kOld) << "call " << n;
+        EXPECT_EQ(lost[formList], kDamaged) << "call " << n;
+    }
+    EXPECT_GE(undone, 1);
 }
 
 // Large files: a group name list of 2,000 entries (slot table and texts far past one piece
