@@ -111,6 +111,10 @@ enum class PlatformFailure : uint32_t {
     Other,         // any other platform error: the number tells
 };
 
+// The registry's roots.
+enum class RegistryRoot : uint32_t { CurrentUser, LocalMachine, ClassesRoot };
+const char *RegistryRootName(RegistryRoot root);  // "HKEY_CURRENT_USER", ...
+
 // The calls that keep a last error.
 enum class PlatformCall : uint32_t {
     None,
@@ -143,6 +147,9 @@ const PlatformError &LastPlatformError();
 void ClearPlatformError();
 // Keeps a failure of call on name (and item, may be null) with the platform's error number.
 void NotePlatformError(PlatformCall call, const char *name, const char *item, uint32_t code);
+// A registry call's failure, naming the key in full ("HKEY_CURRENT_USER\Software\...").
+void NoteRegistryError(PlatformCall call, RegistryRoot root, const char *key, const char *value,
+                       uint32_t code);
 // How the platform's error numbers read.
 PlatformFailure FailureOfCode(uint32_t code);
 
@@ -186,7 +193,6 @@ F FindEntryAs(Module *module, const char *name) {
 // ---------------------------------------------------------------------------------------
 // Registry values. Keys are paths below a root ("Software\KAXON\..."); every call opens
 // the key for what it does and closes it again, so that a changed value counts at once.
-enum class RegistryRoot : uint32_t { CurrentUser, LocalMachine, ClassesRoot };
 
 // Value types, numbered as the registry numbers them.
 enum RegistryType : uint32_t {

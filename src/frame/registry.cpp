@@ -1,9 +1,26 @@
 // Typed registry reads and writes over the platform's value functions.
+#include <cstdio>
 #include <cstring>
 
 #include "frame/platform.h"
 
 namespace kx {
+
+const char *RegistryRootName(RegistryRoot root) {
+    switch (root) {
+    case RegistryRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    case RegistryRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
+    case RegistryRoot::CurrentUser: break;
+    }
+    return "HKEY_CURRENT_USER";
+}
+
+void NoteRegistryError(PlatformCall call, RegistryRoot root, const char *key, const char *value,
+                       uint32_t code) {
+    char full[300];
+    std::snprintf(full, sizeof full, "%s\\%s", RegistryRootName(root), key ? key : "");
+    NotePlatformError(call, full, value, code);
+}
 
 bool RegistryReadText(RegistryRoot root, const char *key, const char *name, char *out,
                       uint32_t size) {

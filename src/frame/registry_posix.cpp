@@ -29,23 +29,12 @@ std::string Lower(const char *text) {
     return s;
 }
 
-const char *RootName(RegistryRoot root) {
-    switch (root) {
-    case RegistryRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
-    case RegistryRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
-    case RegistryRoot::CurrentUser: break;
-    }
-    return "HKEY_CURRENT_USER";
+std::string Path(RegistryRoot root, const char *key) {
+    return Lower((std::string(RegistryRootName(root)) + "\\" + (key ? key : "")).c_str());
 }
-
-std::string FullName(RegistryRoot root, const char *key) {
-    return std::string(RootName(root)) + "\\" + (key ? key : "");
-}
-
-std::string Path(RegistryRoot root, const char *key) { return Lower(FullName(root, key).c_str()); }
 
 bool Fail(PlatformCall call, RegistryRoot root, const char *key, const char *name, int error) {
-    NotePlatformError(call, FullName(root, key).c_str(), name, static_cast<uint32_t>(error));
+    NoteRegistryError(call, root, key, name, static_cast<uint32_t>(error));
     return false;
 }
 

@@ -1,8 +1,6 @@
 // Windows edge of the registry values.
 #include <windows.h>
 
-#include <cstdio>
-
 #include "frame/platform.h"
 
 namespace kx {
@@ -18,101 +16,79 @@ HKEY RootKey(RegistryRoot root) {
     return HKEY_CURRENT_USER;
 }
 
-const char *RootName(RegistryRoot root) {
-    switch (root) {
-    case RegistryRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
-    case RegistryRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
-    case RegistryRoot::CurrentUser: break;
-    }
-    return "HKEY_CURRENT_USER";
+// A registry call's result, keeping its failure.
+bool Noted(LONG r, PlatformCall call, RegistryRoot root, const char *key, const char *name) {
+    if (r == ERROR_SUCCESS) return true;
+    NoteRegistryError(call, root, key, name, static_cast<uint32_t>(r));
+    return false;
 }
 
-// Keeps the failure of a registry call, naming the key in full.
-LONG Note(PlatformCall call, RegistryRoot root, const char *key, const char *name, LONG r) {
-    if (r != ERROR_SUCCESS) {
-        char full[300];
-        std::snprintf(full, sizeof full, "%s\\%s", RootName(root), key ? key : "");
-        NotePlatformError(call, full, name, static_cast<uint32_t>(r));
-    }
-    return r;
+void CloseKey(HKEY__ *key) { ::RegCloseKey(key); }
+using KeyOwner = Owner<HKEY__, CloseKey>;
+
+// A key opened for one call; null when it cannot be.
+HKEY OpenKey(RegistryRoot root, const char *key, REGSAM access) {
+    HKEY k = nullptr;
+    if (!Noted(::RegOpenKeyExA(RootKey(root), key, 0, access, &k), PlatformCall::OpenKey, root, key,
+               nullptr))
+        return nullptr;
+    return k;
 }
-
-// A key opened for one call, closed on every path out.
-class Key {
-public:
-    Key(RegistryRoot root, const char *key, REGSAM access) {
-        if (Note(PlatformCall::OpenKey, root, key, nullptr,
-                 ::RegOpenKeyExA(RootKey(root), key, 0, access, &k_)) != ERROR_SUCCESS)
-            k_ = nullptr;
-    }
-    Key(const Key &) = delete;
-    Key &operator=(const Key &) = delete;
-    ~Key() {
-        if (k_) ::RegCloseKey(k_);
-    }
-    HKEY get() const { return k_; }
-
-private:
-    HKEY k_ = nullptr;
-};
 
 }  // namespace
 
 bool RegistryReadValue(RegistryRoot root, const char *key, const char *name, void *out,
                        uint32_t size, uint32_t *got, uint32_t *type) {
     // The values are only read here, so reading rights are all that is asked for.
-    Key k(root, key, KEY_READ);
-    if (!k.get()) return false;
+    KeyOwner k(OpenKey(root, key, KEY_READ));
+    if (!k) return false;
     DWORD t = 0, length = size;
-    LONG r = Note(PlatformCall::ReadValue, root, key, name,
-                  ::RegQueryValueExA(k.get(), name, nullptr, &t, static_cast<BYTE *>(out), &length));
-    if (r != ERROR_SUCCESS || length > size) return false;
+    if (!Noted(::RegQueryValueExA(k.get(), name, nullptr, &t, static_cast<BYTE *>(out), &length),
+               PlatformCall::ReadValue, root, key, name) ||
+        length > size)
+        return false;
     *got = length;
     if (type) *type = t;
     return true;
 }
 
 bool RegistryKeyExists(RegistryRoot root, const char *key) {
-    Key k(root, key, KEY_READ);
-    return k.get() != nullptr;
+    return static_cast<bool>(KeyOwner(OpenKey(root, key, KEY_READ)));
 }
 
 bool RegistryWriteValue(RegistryRoot root, const char *key, const char *name, uint32_t type,
                         const void *bytes, uint32_t length) {
-    HKEY k = nullptr;
-    if (Note(PlatformCall::CreateKey, root, key, nullptr,
-             ::RegCreateKeyExA(RootKey(root), key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &k,
-                               nullptr)) != ERROR_SUCCESS)
+    HKEY made = nullptr;
+    if (!Noted(::RegCreateKeyExA(RootKey(root), key, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &made,
+                                 nullptr),
+               PlatformCall::CreateKey, root, key, nullptr))
         return false;
-    LONG r = Note(PlatformCall::WriteValue, root, key, name,
-                  ::RegSetValueExA(k, name, 0, type, static_cast<const BYTE *>(bytes), length));
-    ::RegCloseKey(k);
-    return r == ERROR_SUCCESS;
+    KeyOwner k(made);
+    return Noted(::RegSetValueExA(k.get(), name, 0, type, static_cast<const BYTE *>(bytes), length),
+                 PlatformCall::WriteValue, root, key, name);
 }
 
 KeyCreation RegistryCreateKey(RegistryRoot root, const char *key) {
-    HKEY k = nullptr;
+    HKEY made = nullptr;
     DWORD disposition = 0;
     // The disposition comes from the one call that made or opened the key, so two callers
     // racing for it cannot both be told they made it.
-    if (Note(PlatformCall::CreateKey, root, key, nullptr,
-             ::RegCreateKeyExA(RootKey(root), key, 0, nullptr, 0, KEY_READ, nullptr, &k,
-                               &disposition)) != ERROR_SUCCESS)
+    if (!Noted(::RegCreateKeyExA(RootKey(root), key, 0, nullptr, 0, KEY_READ, nullptr, &made,
+                                 &disposition),
+               PlatformCall::CreateKey, root, key, nullptr))
         return KeyCreation::Failed;
-    ::RegCloseKey(k);
+    KeyOwner k(made);
     return disposition == REG_CREATED_NEW_KEY ? KeyCreation::Created : KeyCreation::Existed;
 }
 
 bool RegistryDeleteKey(RegistryRoot root, const char *key) {
-    return Note(PlatformCall::DeleteKey, root, key, nullptr,
-                ::RegDeleteKeyA(RootKey(root), key)) == ERROR_SUCCESS;
+    return Noted(::RegDeleteKeyA(RootKey(root), key), PlatformCall::DeleteKey, root, key, nullptr);
 }
 
 bool RegistryDeleteValue(RegistryRoot root, const char *key, const char *name) {
-    Key k(root, key, KEY_SET_VALUE);
-    if (!k.get()) return false;
-    return Note(PlatformCall::DeleteValue, root, key, name, ::RegDeleteValueA(k.get(), name)) ==
-           ERROR_SUCCESS;
+    KeyOwner k(OpenKey(root, key, KEY_SET_VALUE));
+    if (!k) return false;
+    return Noted(::RegDeleteValueA(k.get(), name), PlatformCall::DeleteValue, root, key, name);
 }
 
 }  // namespace kx
