@@ -209,8 +209,9 @@ enum RegistryType : uint32_t {
 bool RegistryReadValue(RegistryRoot root, const char *key, const char *name, void *out,
                        uint32_t size, uint32_t *got, uint32_t *type = nullptr);
 // A text value (kRegText or kRegExpandText, not empty) into out, terminated within size
-// bytes (at most kRegistryTextMax; a longer text is cut to size - 1 characters); false, and
-// out untouched, for any other value or one of more than size bytes.
+// bytes (size at most kRegistryTextMax); a value of exactly size bytes that holds no 0 loses
+// its last character to the terminator. False, and out untouched, for a value of another
+// type, an empty one, or one of more than size bytes.
 constexpr uint32_t kRegistryTextMax = 1024;
 bool RegistryReadText(RegistryRoot root, const char *key, const char *name, char *out,
                       uint32_t size);

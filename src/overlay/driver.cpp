@@ -18,17 +18,13 @@ void *NewGlobal(size_t size) {
 // A locked view of a global block, unlocked on every path out.
 class Locked {
 public:
-    explicit Locked(void *handle) : h_(handle), p_(static_cast<unsigned char *>(LockGlobalBlock(handle))) {}
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
-    ~Locked() {
-        if (p_) UnlockGlobalBlock(h_);
-    }
+    explicit Locked(void *handle)
+        : p_(static_cast<unsigned char *>(LockGlobalBlock(handle))), lock_(p_ ? handle : nullptr) {}
     unsigned char *get() const { return p_; }
 
 private:
-    void *h_;
     unsigned char *p_;
+    Owner<void, UnlockGlobalBlock> lock_;
 };
 
 Module *LoadNamed(const char *driverModule) {
