@@ -342,7 +342,8 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
     if (!rowCount || !formNumbers || !names || first < 0) return 0;
     int64_t n = int64_t{last} - first + 1;
     if (n < 1) return 0;
-    char noForm[kFormNameSize];
+    // The "no form" row's name, zero after its terminator: every row goes out whole.
+    char noForm[kFormNameSize] = {};
     LoadMessageText(kMsgNoForm, noForm, sizeof noForm);
     auto oneRow = [&]() {
         formNumbers[0] = 0;
@@ -414,7 +415,11 @@ extern "C" int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, c
                     [&](const unsigned char *rec, uint32_t) {
                         if (GetU16(rec + 281) & 1) {
                             if (formNumbers) formNumbers[rows] = GetU32(rec);
-                            if (names) CopyName(names + rows * kFormNameSize, rec + 4);
+                            if (names) {
+                                char *row = names + rows * kFormNameSize;
+                                std::memset(row, 0, kFormNameSize);
+                                CopyName(row, rec + 4);
+                            }
                             ++rows;
                         }
                         return false;
