@@ -59,8 +59,14 @@ protected:
             for (size_t k = r.names.back().size(); k < 25; ++k)
                 EXPECT_EQ(names[i * 25 + k], 0) << "row " << i << " byte " << k;
         }
-        // Nothing is written past the rows asked for.
+        // The rows asked for but not filled are cleared; nothing is written past them.
         size_t asked = last >= first ? static_cast<size_t>(last - first + 1) : 0;
+        if (r.result == 1) {
+            for (size_t i = r.count; i < asked && i < room; ++i) {
+                EXPECT_EQ(numbers[i], 0u) << "row " << i << " not cleared";
+                EXPECT_EQ(std::string(&names[i * 25], 25), std::string(25, '\0')) << "name " << i;
+            }
+        }
         for (size_t i = asked; i < room; ++i) {
             EXPECT_EQ(numbers[i], 0xEEEEEEEEu) << "row " << i << " written";
             EXPECT_EQ(names[i * 25], 'Z') << "name " << i << " written";
