@@ -14,7 +14,8 @@ add_library(kxcore STATIC ${KX_PURE_SOURCES} ${KX_WIN_SOURCES})
 target_include_directories(kxcore PUBLIC ${KX_INCLUDE_DIRS})
 target_link_libraries(kxcore PUBLIC user32 gdi32 advapi32 winspool shell32)
 
-set(KX_RESOURCES ${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_SOURCE_DIR}/src/frame/version.rc)
+configure_file(${CMAKE_SOURCE_DIR}/src/frame/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
+set(KX_RESOURCES ${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_BINARY_DIR}/version.rc)
 set_source_files_properties(${KX_RESOURCES} PROPERTIES
     OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/frame/strings.inc)
 
