@@ -25,6 +25,13 @@ set_target_properties(KXFORM64 PROPERTIES PREFIX "" OUTPUT_NAME "KXFORM64" SUFFI
 target_include_directories(KXFORM64 PRIVATE ${KX_INCLUDE_DIRS})
 target_link_libraries(KXFORM64 PRIVATE kxcore)
 target_link_options(KXFORM64 PRIVATE ${KX_WIN_LINK_FLAGS} -Wl,--kill-at)
+# The DLL ships without its debug information: that moves to KXFORM64.DLL.debug beside it in
+# the build tree (never installed), which the DLL names by a debug link for the debugger.
+add_custom_command(TARGET KXFORM64 POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:KXFORM64> $<TARGET_FILE:KXFORM64>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE:KXFORM64>.debug
+            $<TARGET_FILE:KXFORM64>
+    VERBATIM)
 
 # GoogleTest, cross-built from Debian's sources.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
