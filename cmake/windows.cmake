@@ -93,3 +93,10 @@ add_library(kxheader_check OBJECT ${CMAKE_SOURCE_DIR}/tests/header/c_check.c
 target_include_directories(kxheader_check PRIVATE ${CMAKE_SOURCE_DIR}/include)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/header/c_check.c PROPERTIES COMPILE_OPTIONS "-std=c99;-pedantic;-Werror")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/header/cxx_check.cpp PROPERTIES COMPILE_OPTIONS "-pedantic;-Werror")
+
+# What ships, used as a driver author uses it: the header in every language standard, a
+# driver's C89 program built against dist/ by mingw-w64 gcc and by clang and run under wine,
+# the DLL without debug information. dist/ is laid out by scripts/build.sh (cmake --install).
+add_test(NAME header_dist_test COMMAND sh ${CMAKE_SOURCE_DIR}/tests/header/dist_test.sh
+    ${CMAKE_SOURCE_DIR}/dist ${CMAKE_BINARY_DIR}/headercheck ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(header_dist_test PROPERTIES TIMEOUT 300)
