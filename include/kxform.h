@@ -3,7 +3,7 @@
  *
  * A printer driver loads KXFORM64.DLL (or links its import library KXFORM64.lib) and calls
  * these plain C functions. The header compiles as C (C89 and later) and as C++ (C++98 and
- * later), with mingw-w64, clang and MSVC, for x64 only.
+ * later), for x64 only; it is checked with mingw-w64 gcc and clang and written for MSVC too.
  *
  * Conventions of every export
  * - Results: 1 success, 0 failure, unless the function says otherwise (counts, form numbers,
@@ -14,8 +14,9 @@
  *   function names; "in/out" ones are read and written.
  * - Buffers have the fixed sizes given here: paths 261 bytes (260 characters and the
  *   terminator), form names 25 bytes (24 characters and the terminator). The library never
- *   writes more than the size given, and every row or name it writes is zero after its
- *   terminator.
+ *   writes more than the size given. The rows of the form lists and the stored form entries
+ *   are written whole (zero after each name's terminator); a path or name written into a
+ *   261-byte buffer ends at its terminator, the bytes after it are left as they were.
  * - Form numbers: named forms 1 and above (1 to 4096 unless the driver settings profile
  *   KXZ3.INI configures another range); 0 = no form; -1 to -256 the hidden device overlay
  *   forms, named "P" (for printing) and "C" (for recording).
@@ -28,15 +29,16 @@
  *   The database profile KXZPA3.DAT lies in the Windows system directory and is made there by
  *   the first export that reads the database; by default the form name list KXZPA3.FLT and
  *   the group name list KXZPA3.GLT lie beside it. On Windows, writing to the system directory
- *   needs the rights a printer driver has: called from an ordinary user's process, the
- *   exports that make or change the database fail (and the ones that read it find no
- *   forms). Each form's group information file and overlay data files lie in the directory
- *   chosen when the form was made.
+ *   needs the rights a printer driver has: called from a process without them, the exports
+ *   that make the profile or change the lists fail (before the profile exists, every export
+ *   that uses the database fails: KXGetFormListNum gives 0). Each form's group information
+ *   file and overlay data files lie in the directory chosen when the form was made.
  *
  * Threads and module-wide state
  *   The library starts no thread and takes no lock. Each call runs to completion on the
  *   caller's thread. Between calls the library keeps only module-wide state: the reason of
- *   the last failure (a message id, read by the library's own dialogs), the text and caption
+ *   the last failure (a message id, read by the library's own dialogs, and by a test bench
+ *   such as formtool through the module's section ".kxdiag"), the text and caption
  *   of the message box last shown, and the printer name and count of the last stored form
  *   count (see KXGetHDDFormList). This state is shared by all threads without
  *   synchronisation: make one call at a time per process. Between processes the database
@@ -236,18 +238,30 @@ typedef struct RegisterHDDRecord {
     uint32_t storageNumber;
 } RegisterHDDRecord;
 
-/* The callbacks that the driver module exports by these names. The library loads the module
-   for each call and releases it afterwards. */
+/* The callbacks that the driver module exports by these names (the driver names its module
+   file in the calls that need it). The library loads the module for each call, looks the
+   callback up by name, calls it and releases the module. printerName is the text the driver
+   gave the library; it may be null. */
+
+/* Mode 0: write two u16 counts, A through first and B through second. Mode 1: fill A u16
+   values at first (the printer specification ids the driver supports) and B u16 values at
+   second (its capability values, see CapabilityList). Non-zero = success. */
 typedef int(KXAPI *KXFormDrvSupportCapabilitiesProc)(const char *printerName, uint16_t mode,
                                                      void *first, void *second);
+/* Mode 0: fill the PrinterSpecHeader of specId; mode 1: fill the PrinterSpecBlock the
+   library laid out from it. Non-zero = success. */
 typedef int(KXAPI *KXFormPrinterSpecProc)(const char *printerName, uint16_t mode,
                                           uint16_t specId, void *headerOrBlock);
+/* mode 0; helpFile: out, 261 bytes: the help file, a full path or a name relative to the
+   library's directory. The result is not used. */
 typedef int(KXAPI *KXFormHelpFileProc)(const char *printerName, uint16_t mode, char *helpFile);
+/* Registering forms into the printer's storage: called once per form chosen, in order; a
+   result other than 1 stops the series. The Ex form gets call code 1001. */
 typedef int(KXAPI *KXFormRegisterHDDProc)(const char *printerName, uint32_t formValue,
                                           OverlaySettings *settings);
 typedef int(KXAPI *KXFormRegisterHDDExProc)(int16_t callCode, RegisterHDDRecord *record);
 
-/* Records that later parts of the interface describe in full. */
+/* Records of the exports not built yet: their layout comes with them. */
 typedef struct HelpWindowState HelpWindowState;
 typedef struct SelectContext SelectContext;
 typedef struct FormSettingsRequest FormSettingsRequest;

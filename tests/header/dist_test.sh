@@ -10,8 +10,11 @@ dist=$1
 work=$2
 buildbin=$3
 here=$(cd "$(dirname "$0")" && pwd)
+# dist/ as scripts/build.sh lays it out, from this build tree, so that what is checked is what
+# was just built.
+cmake --install "$buildbin/.." --prefix "$dist" >/dev/null
 [ -f "$dist/include/kxform.h" ] && [ -f "$dist/lib/KXFORM64.lib" ] && [ -f "$dist/bin/KXFORM64.DLL" ] ||
-    { echo "no complete dist/ at $dist: run sh scripts/build.sh first"; exit 1; }
+    { echo "no complete dist/ at $dist"; exit 1; }
 rm -rf "$work"
 mkdir -p "$work"
 failed=0
