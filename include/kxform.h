@@ -271,12 +271,13 @@ typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
 typedef struct BrowseParams BrowseParams;
 typedef struct StorageRegData StorageRegData;
-/* One stored form of the printer, as KXGetHDDFormList writes it. */
+/* One stored form of the printer, as KXGetHDDFormList writes it; the numbers are the ones
+   the printer stores with the form. */
 struct HDDFormEntry {
     uint16_t storedMark;     /* always 1 */
     uint32_t storageNumber;  /* number of the form in the printer's storage, 1 to 200 */
-    char name[25];           /* zero-terminated */
-    uint16_t paperSource;
+    char name[25];           /* zero-terminated, zero-padded */
+    uint16_t paperSource;    /* the paper source the stored form is assigned to */
     uint16_t side;           /* 1 front, 2 back */
 };
 typedef struct HDDFormEntry HDDFormEntry;
@@ -398,9 +399,9 @@ SearchResult KXAPI KXSearchForm(OverlaySettings *settings, uint16_t capabilityCo
    (result: the side alone, deviceFormNumber set, overlayPath untouched), or a stored form
    (result: the side alone, its name in overlayPath).
    Result: see SearchResult. Reads only: no file is written. Message boxes: only with 141 or
-   143 when the printer is asked ("Cannot connect to printer." when its channel library cannot
-   be loaded or the list cannot be read; information boxes when the "Port Info" diagnostic
-   switch is on). */
+   143 when the printer is asked: "Cannot connect to printer." when the channel library cannot
+   be loaded or the printer stops answering between its count and its list, and information
+   boxes when the "Port Info" diagnostic switch is on. */
 SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context);
 
 /* ---- Overlay data creation ---------------------------------------------------------- */
