@@ -450,7 +450,8 @@ Register record({"record", "<form> <page-file> [settings]",
                  "record an overlay: KXGetOverlayForm, then append the page file to the file chosen", RunRecord});
 Register undo({"undo", "<form> <overlay-path>", "undo a failed recording (KXErrorForm)", RunUndo});
 Register search({"search", "<form> [settings]",
-                 "search a form under settings (KXSearchFormEx 141): the file chosen and each entry's match",
+                 "search a form under settings: the file KXSearchFormEx 141 chooses, then each entry's "
+                 "match as the group file shows it",
                  RunSearch});
 Register devoverlay({"devoverlay", "print|record file|number|form <text> [side=N] [dir=D] [desc=T] [settings]",
                      "set a device overlay or select a form by name (KXSetDevOverlay)", RunDevOverlay});

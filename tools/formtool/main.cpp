@@ -18,7 +18,8 @@ std::vector<Command> &Commands() {
 
 void PrintCommands(FILE *out, bool inspects) {
     for (const auto &c : Commands()) {
-        if (c.inspects == inspects) std::fprintf(out, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
+        if (c.inspects == inspects)
+            std::fprintf(out, "  %s%s%s\n      %s\n", c.name, *c.usage ? " " : "", c.usage, c.summary);
     }
 }
 
