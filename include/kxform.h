@@ -182,7 +182,14 @@ typedef struct FormSettingsRequest {
 } FormSettingsRequest;
 
 /* Records that later parts of the interface describe in full. */
-typedef struct HelpWindowState HelpWindowState;
+/* Help windows of the library's dialogs, kept by the driver between dialog calls; it should
+   start zeroed. Every dialog export refuses a null pointer. */
+typedef struct HelpWindowState {
+    uint32_t dummyPending;   /* 1 while a hidden "KXDUMMY" window type waits for its topic */
+    HWND dialogHelpWindow;   /* the window of the Help buttons' topics */
+    HWND controlHelpWindow;  /* the small window of F1 and "What's This?" */
+    HWND dummyWindow;        /* the hidden window that opened the help file once */
+} HelpWindowState;
 typedef struct SelectContext SelectContext;
 typedef struct EditFormRequest EditFormRequest;
 typedef struct ConfirmContext ConfirmContext;
