@@ -31,7 +31,6 @@ uint32_t RegisterNewForm(FormSettingsContext *c, const char *name, const char *d
 
 void PrepareNameBrowse(FormSettingsContext *c, const char *typedName) {
     FormNameBrowse &b = c->browse;
-    b.helpFlag = 0;
     b.count = c->formCount;
     b.numbers = c->formNumbers;
     b.names = c->formNames;

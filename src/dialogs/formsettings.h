@@ -33,7 +33,6 @@ enum FormSettingsMode : uint8_t { kModeFormName = 0, kModeFile = 1 };
 
 // The record of the form name browse ("DETAIL" opened from Add Form).
 struct FormNameBrowse {
-    uint32_t helpFlag;
     const char *printerName;
     const char *driverModule;
     HelpWindowState *help;
@@ -45,8 +44,10 @@ struct FormNameBrowse {
     char description[kDescriptionSize];
 };
 
+// The dialog's state. The window layer puts the help flag and the caption text in front of it
+// (the head that every dialog record of the library begins with); the child dialogs get the
+// same record.
 struct FormSettingsContext {
-    uint32_t helpFlag;
     uint8_t mode;
     // The named forms as the last refresh read them: one block of numbers and names.
     void *formBlock;
@@ -74,7 +75,6 @@ struct FormSettingsContext {
     const PaperSourceEntry *sources;
     FormNameBrowse browse;
     HelpWindowState *help;
-    char text[4][kPathSize];  // scratch texts; text[3] holds the caption (string 212)
     void *capabilityBlock;
     uint16_t capabilityCount;
     uint16_t *capabilities;

@@ -27,13 +27,6 @@
 namespace formtool {
 namespace {
 
-struct Settings {
-    OverlaySettings s{};
-    std::vector<uint16_t> caps = {1, 2};
-    std::string text;
-    std::string bad;  // the first word that could not be read
-};
-
 bool ParsePaper(const std::string &v, PaperSpec *p) {
     struct Named {
         const char *name;
@@ -57,6 +50,8 @@ bool ParsePaper(const std::string &v, PaperSpec *p) {
           nullptr};
     return true;
 }
+
+}  // namespace
 
 Settings ParseSettings(const Args &args, size_t from) {
     Settings r;
@@ -116,6 +111,8 @@ Settings ParseSettings(const Args &args, size_t from) {
     if (!outGiven) s.outputPaper = s.paper;
     return r;
 }
+
+namespace {
 
 // A form given by number, or by name through KXGetFormID.
 bool FormNumber(const std::string &text, int32_t *number) {

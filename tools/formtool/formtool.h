@@ -35,4 +35,14 @@ int Fail(const std::string &message);  // prints "formtool: message" to stderr, 
 int UsageError(const char *command);   // prints the command's usage, returns 2
 bool ParseInt(const std::string &text, long *out);
 
+// The driver's settings from key=value words (res, paper, out, orient, colour, mode, zoom,
+// layout, level, specid, caps, text), starting at args[from].
+struct Settings {
+    OverlaySettings s{};
+    std::vector<uint16_t> caps = {1, 2};
+    std::string text;
+    std::string bad;  // the first word that could not be read
+};
+Settings ParseSettings(const Args &args, size_t from);
+
 }  // namespace formtool
