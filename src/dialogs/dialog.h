@@ -23,6 +23,7 @@
 
 #include "dialogs/dialogs.inc"
 #include "dialogs/help.h"
+#include "formdb/overlayentry.h"
 #include "kxform.h"
 
 namespace kx {
@@ -39,7 +40,9 @@ struct DialogRecord {
 };
 
 // A handler: the class's own answer to a message, as a dialog procedure answers (TRUE when it
-// handled the message). It is not called for what the shared procedure answers itself.
+// handled the message). It is not called for what the shared procedure answers itself. The
+// messages before WM_INITDIALOG (WM_SETFONT, WM_MEASUREITEM of owner-drawn lists made with
+// the dialog) come with a null record.
 using DialogHandler = INT_PTR (*)(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam,
                                   DialogRecord *record);
 
@@ -89,6 +92,25 @@ void ShowItem(HWND dialog, int id, bool shown);  // hidden items are disabled as
 // Selects the first combo item whose item data equals value (as 32-bit signed numbers), item
 // 0 when none does or the box is empty. Returns 1.
 int SelectComboItemByData(HWND dialog, int comboId, int32_t value);
+
+// ---- the overlay lists (overlaylist_win.cpp; row texts in overlaylist.h) -----------------
+
+// Fills a list box with the rows of a form's overlay entries (paper names by id, size or the
+// user-defined entry). 1 on success; 0 when no work buffer can be had, the form has no group
+// information file, or the file cannot be opened, is not valid or cannot be read whole (the
+// rows read before a failed read stay). A negative form number (a file) gives an empty list.
+int FillOverlayList(HWND dialog, int listId, int32_t formNumber, uint16_t paperCount,
+                    const PaperEntry *papers);
+// Puts the row of one entry into a list box (paper name by id or the user-defined entry).
+int AddOverlayRow(HWND dialog, int listId, const OverlayEntry &entry, uint16_t paperCount,
+                  const PaperEntry *papers);
+// Owner drawing: the overlay list of Form Settings, and the check-box list of Delete Form data
+// (checkState 1 draws the ticked box; singleFile draws no box).
+void MeasureOverlayRow(HWND dialog, MEASUREITEMSTRUCT *measure);
+void DrawOverlayRow(HWND dialog, const DRAWITEMSTRUCT *draw);
+void MeasureCheckedOverlayRow(HWND dialog, MEASUREITEMSTRUCT *measure);
+void DrawCheckedOverlayRow(HWND dialog, const DRAWITEMSTRUCT *draw, int checkState,
+                           bool singleFile);
 
 // ---- the open-file dialog (dialog_win.cpp) ----------------------------------------------
 

@@ -45,22 +45,29 @@ int HelpOfDialog(HWND dialog, DialogRecord *record, const FormDialogClass *cls) 
 }
 
 INT_PTR CALLBACK SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    // The class is known from the dialog's first message: owner-drawn lists are measured while
+    // the controls are made, before WM_INITDIALOG (and before the record is in DWLP_USER).
+    const FormDialogClass *cls = ClassOf(dialog);
+    if (!cls && t_starting) {
+        cls = t_starting;
+        ::SetPropA(dialog, kClassProperty, const_cast<FormDialogClass *>(cls));
+    }
+    if (!cls) return FALSE;
     if (message == WM_INITDIALOG) {
-        const FormDialogClass *cls = t_starting;
         t_starting = nullptr;
         auto *record = reinterpret_cast<DialogRecord *>(lParam);
-        ::SetPropA(dialog, kClassProperty, const_cast<FormDialogClass *>(cls));
         ::SetWindowLongPtrA(dialog, DWLP_USER, lParam);
         LONG_PTR ex = ::GetWindowLongPtrA(dialog, GWL_EXSTYLE);
         ::SetWindowLongPtrA(dialog, GWL_EXSTYLE, ex | WS_EX_CONTEXTHELP);
         ::SetWindowPos(dialog, nullptr, 0, 0, 0, 0,
                        SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
         LoadMessageText(kMsgCaption, record->caption, sizeof record->caption);
-        return cls && cls->handler ? cls->handler(dialog, message, wParam, lParam, record) : TRUE;
+        return cls->handler ? cls->handler(dialog, message, wParam, lParam, record) : TRUE;
     }
-    const FormDialogClass *cls = ClassOf(dialog);
     DialogRecord *record = RecordOf(dialog);
-    if (!cls || !record) return FALSE;
+    if (!record) {
+        return cls->handler ? cls->handler(dialog, message, wParam, lParam, nullptr) : FALSE;
+    }
     switch (message) {
     case WM_HELP: {
         auto *info = reinterpret_cast<HELPINFO *>(lParam);
