@@ -21,10 +21,6 @@ constexpr uint32_t kTextUndefined = 200;
 constexpr uint32_t kMsgRoomForForms = 413, kMsgRoomForOverlays = 414, kMsgOverwriteOverlay = 604;
 constexpr uint32_t kTopicFormNames = 300003, kTopicFile = 300004;
 
-// PENDING-OVERLAYLIST: the framework's overlay list (rows, measuring, drawing).
-void ShowOverlayRows(HWND, FormSettingsContext *) {}
-INT_PTR DrawOverlayRows(HWND, UINT, WPARAM, LPARAM) { return TRUE; }
-
 // Appends a row to the form list and widens its scrolling extent to the row, so that a long
 // file path can be scrolled into view instead of being cut.
 void AddListText(HWND dlg, int id, const char *text) {
@@ -73,7 +69,7 @@ void ShowSelectedForm(HWND dlg, FormSettingsContext *c) {
     ReadFormView(c, &v);
     SetItemText(dlg, IDC_FS_DESCRIPTION, v.description);
     SetItemString(dlg, IDC_FS_SIDE, v.sideText);
-    ShowOverlayRows(dlg, c);
+    FillOverlayList(dlg, IDC_FS_OVERLAY_LIST, c->selectedForm, c->paperCount, c->papers);
     if (HasSourceChoice(c)) {
         SelectComboItemByData(dlg, IDC_FS_SOURCE, v.paperSource);
         SetChecked(dlg, IDC_FS_ASSIGN_SOURCE, v.assigned);
@@ -171,6 +167,14 @@ void OnInit(HWND dlg, FormSettingsContext *c) {
         for (int id : {IDC_FS_ASSIGN_SOURCE, IDC_FS_SOURCE_LABEL, IDC_FS_SOURCE}) ShowItem(dlg, id, false);
     }
     LimitText(dlg, IDC_FS_DESCRIPTION, kDescriptionSize - 1);
+    // A fixed owner-drawn list asks for its row height while it is made, before the dialog
+    // knows its record: it is measured again here, with the list's own font.
+    MEASUREITEMSTRUCT measure{};
+    measure.CtlType = ODT_LISTBOX;
+    measure.CtlID = IDC_FS_OVERLAY_LIST;
+    MeasureOverlayRow(dlg, &measure);
+    if (measure.itemHeight)
+        ::SendDlgItemMessageA(dlg, IDC_FS_OVERLAY_LIST, LB_SETITEMHEIGHT, 0, measure.itemHeight);
     Refresh(dlg, c);
     ApplyModeView(dlg, c);
 }
@@ -252,8 +256,13 @@ INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogReco
     FormSettingsContext *c = &d->c;
     switch (message) {
         case WM_INITDIALOG: OnInit(dlg, c); return TRUE;
+        // Owner drawing: the overlay list's rows; nothing else is drawn here.
         case WM_MEASUREITEM:
-        case WM_DRAWITEM: return DrawOverlayRows(dlg, message, wParam, lParam);
+            if (wParam == IDC_FS_OVERLAY_LIST) MeasureOverlayRow(dlg, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+            return TRUE;
+        case WM_DRAWITEM:
+            if (wParam == IDC_FS_OVERLAY_LIST) DrawOverlayRow(dlg, reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
+            return TRUE;
         case WM_COMMAND: break;
         default: return FALSE;
     }
