@@ -121,7 +121,7 @@ bool FormNumber(const std::string &text, int32_t *number) {
         *number = static_cast<int32_t>(n);
         return true;
     }
-    *number = Export<int(KXAPI *)(const char *)>("KXGetFormID")(text.c_str());
+    *number = KX_EXPORT(KXGetFormID)(text.c_str());
     if (*number == 0) Fail("no registered form is named \"" + text + "\"");
     return *number != 0;
 }
@@ -143,8 +143,7 @@ int RunRecord(const Args &args) {
     if (!in) return Fail("cannot read the page file " + args[1]);
     std::vector<char> page((std::istreambuf_iterator<char>(in)), {});
     char path[261] = "";
-    using GetOverlay = int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *);
-    if (!Export<GetOverlay>("KXGetOverlayForm")(&st.s, st.text.c_str(), number, path))
+    if (!KX_EXPORT(KXGetOverlayForm)(&st.s, st.text.c_str(), number, path))
         return Fail("KXGetOverlayForm refused the recording (another paper or orientation, a full group, "
                     "or no such form)");
     // The driver appends its page output to the file the library chose.
@@ -152,7 +151,7 @@ int RunRecord(const Args &args) {
     out.write(page.data(), static_cast<std::streamsize>(page.size()));
     out.close();
     if (!out) {
-        Export<int(KXAPI *)(int32_t, const char *)>("KXErrorForm")(number, path);
+        KX_EXPORT(KXErrorForm)(number, path);
         return Fail(std::string("cannot append the page to ") + path + "; the recording was undone");
     }
     std::printf("recorded %zu bytes of page data into %s\n", page.size(), path);
@@ -163,7 +162,7 @@ int RunUndo(const Args &args) {
     if (args.size() != 2) return UsageError("undo");
     int32_t number = 0;
     if (!FormNumber(args[0], &number)) return 1;
-    int r = Export<int(KXAPI *)(int32_t, const char *)>("KXErrorForm")(number, args[1].c_str());
+    int r = KX_EXPORT(KXErrorForm)(number, args[1].c_str());
     std::printf("KXErrorForm: %d (%s)\n", r,
                 r ? "the file and its entry are gone, or were never there" : "the form's group cannot be used");
     return r ? 0 : 1;
@@ -212,7 +211,7 @@ int RunSearch(const Args &args) {
     c.formNumber = number;
     c.deviceFormNumber = &device;
     c.overlayPath = path;
-    SearchResult r = Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx")(141, &c);
+    SearchResult r = KX_EXPORT(KXSearchFormEx)(141, &c);
     if (r) {
         std::printf("chosen: %s\nresult: %s\n", device != -1 ? ("printer form number " + std::to_string(device)).c_str() : path,
                     Describe(r).c_str());
@@ -250,9 +249,7 @@ int RunDevOverlay(const Args &args) {
     if (type == 2 && (!ParseInt(args[2], &printerForm) || printerForm < 0 || printerForm > 0xFFFF))
         return Fail("a printer form number is 0 to 65535");
     uint32_t number = 0;
-    using SetDev = int(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, uint16_t, uint16_t, const char *, uint16_t,
-                                uint16_t, const char *, const char *, uint32_t *);
-    int r = Export<SetDev>("KXSetDevOverlay")(&st.s, static_cast<uint16_t>(st.caps.size()), st.caps.data(), mode,
+    int r = KX_EXPORT(KXSetDevOverlay)(&st.s, static_cast<uint16_t>(st.caps.size()), st.caps.data(), mode,
                                               type, args[2].c_str(), static_cast<uint16_t>(printerForm), side,
                                               directory.empty() ? nullptr : directory.c_str(),
                                               description.empty() ? nullptr : description.c_str(), &number);
@@ -265,7 +262,7 @@ int RunDevName(const Args &args) {
     long n = 0;
     if (args.size() != 1 || !ParseInt(args[0], &n)) return UsageError("devname");
     char name[261] = "";
-    if (!Export<int(KXAPI *)(int32_t, char *)>("KXGetDevFormName")(static_cast<int32_t>(n), name))
+    if (!KX_EXPORT(KXGetDevFormName)(static_cast<int32_t>(n), name))
         return Fail("no form has that number");
     std::printf("%s\n", name);
     return 0;
@@ -273,7 +270,7 @@ int RunDevName(const Args &args) {
 
 int RunFormId(const Args &args) {
     if (args.size() != 1) return UsageError("formid");
-    std::printf("%d\n", Export<int(KXAPI *)(const char *)>("KXGetFormID")(args[0].c_str()));
+    std::printf("%d\n", KX_EXPORT(KXGetFormID)(args[0].c_str()));
     return 0;
 }
 
@@ -285,13 +282,13 @@ int RunPageColour(const Args &args) {
     if (!st.bad.empty()) return Fail("cannot read the setting " + st.bad);
     uint16_t count = static_cast<uint16_t>(st.caps.size());
     if (args[1] == "get") {
-        uint32_t r = Export<uint32_t(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *)>("KXGetPageColorForm")(
+        uint32_t r = KX_EXPORT(KXGetPageColorForm)(
             number, &st.s, count, st.caps.data());
         std::printf("%s\n", r == 0x8000 ? "set (0x8000)" : r == 0 ? "clear (0)" : "unknown (0xFFFFFFFF)");
         return 0;
     }
     if (args[1] != "set" && args[1] != "clear") return UsageError("pagecolour");
-    int r = Export<int(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *, uint16_t)>("KXSetPageColorForm")(
+    int r = KX_EXPORT(KXSetPageColorForm)(
         number, &st.s, count, st.caps.data(), args[1] == "set" ? 0x8000 : 0);
     if (!r) return Fail("KXSetPageColorForm failed; nothing was changed");
     std::printf("page colour %s\n", args[1] == "set" ? "set" : "cleared");
@@ -303,7 +300,7 @@ int RunPreview(const Args &args) {
     int32_t number = 0;
     if (!FormNumber(args[0], &number)) return 1;
     char path[261] = "";
-    if (!Export<int(KXAPI *)(uintptr_t, uint32_t, char *)>("KXPreviewForm")(0, static_cast<uint32_t>(number), path))
+    if (!KX_EXPORT(KXPreviewForm)(0, static_cast<uint32_t>(number), path))
         return Fail("the form has no group information file yet");
     std::printf("%s\n", path);
     return 0;
@@ -311,7 +308,7 @@ int RunPreview(const Args &args) {
 
 int RunService(const Args &args) {
     if (!args.empty()) return UsageError("service");
-    int r = Export<int(KXAPI *)()>("KXDriverFormService")();
+    int r = KX_EXPORT(KXDriverFormService)();
     std::printf("external form editor %s\n", r ? "configured" : "not configured");
     return 0;
 }
