@@ -27,11 +27,6 @@ using kxtest::Person;
 using kxtest::Window;
 using Bytes = std::vector<unsigned char>;
 
-using CreateEx = int(KXAPI *)(HWND, int16_t, FormSettingsRequest *, HelpWindowState *);
-using Create = int(KXAPI *)(HWND, OverlaySettings *, const char *, const char *, int32_t *, void *, void *,
-                            HelpWindowState *);
-using GetOverlay = int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *);
-using DevName = int(KXAPI *)(int32_t, char *);
 
 const char kDriverConfig[] =
     "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
@@ -117,7 +112,7 @@ protected:
         r.paperSourceCount = static_cast<uint32_t>(sources.size());
         r.paperSources = sources.empty() ? nullptr : sources.data();
         return static_cast<int>(DriveDialogs(
-            [&] { return kxtest::Export<CreateEx>("KXCreateFormDlgEx")(nullptr, code, &r, &help); }, person));
+            [&] { return KX_EXPORT(KXCreateFormDlgEx)(nullptr, code, &r, &help); }, person));
     }
 
     int32_t AddForm(const char *name, const char *description, uint8_t side = 1) {
@@ -130,7 +125,7 @@ protected:
     // Records an overlay for a form under settings, as the driver does.
     void RecordOverlay(int32_t form, OverlaySettings s) {
         char path[261] = "";
-        ASSERT_EQ(kxtest::Export<GetOverlay>("KXGetOverlayForm")(&s, "", form, path), 1);
+        ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "", form, path), 1);
         Bytes page(400, 0x1B);
         Bytes file = kxtest::ReadBytes(path);
         file.insert(file.end(), page.begin(), page.end());
@@ -161,7 +156,7 @@ protected:
     }
     std::string Location(int32_t number) {
         char text[261] = "";
-        kxtest::Export<DevName>("KXGetDevFormName")(number, text);
+        KX_EXPORT(KXGetDevFormName)(number, text);
         return text;
     }
 
@@ -175,8 +170,8 @@ protected:
 TEST_F(FormSettings, ExportsRefuseTheirRecordsBeforeAnyWindow) {
     int32_t number = 0;
     FormSettingsRequest r{"KX Printer", driver.c_str(), &settings, &number, nullptr, nullptr, 0, nullptr};
-    auto ex = kxtest::Export<CreateEx>("KXCreateFormDlgEx");
-    auto plain = kxtest::Export<Create>("KXCreateFormDlg");
+    auto ex = KX_EXPORT(KXCreateFormDlgEx);
+    auto plain = KX_EXPORT(KXCreateFormDlg);
     // A person who never sees a window: any dialog that opened would fail the test.
     INT_PTR result = DriveDialogs(
         [&] {
@@ -378,6 +373,42 @@ TEST_F(FormSettings, OkAsksBeforeOverwritingAndKeepsRoomForOverlays) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(number, invoice);
     EXPECT_EQ(Database(), before);
+}
+
+TEST_F(FormSettings, TheSelectedFormShowsItsOverlaysPaperAndOrientation) {
+    int32_t invoice = AddForm("Invoice", "With two recordings");
+    AddForm("Empty", "Nothing recorded");
+    RecordOverlay(invoice, settings);
+    OverlaySettings colour = kxtest::A4Settings(300, 0x01);
+    colour.colour = 1;
+    colour.printLayout = 2;
+    colour.outputPaper = {2159, 2794, 2159, 2794, 1, "Letter"};
+    RecordOverlay(invoice, colour);
+    OverlaySettings halftone = kxtest::A4Settings(1200, 0x10);
+    halftone.outputPaper = {2159, 2794, 2159, 2794, 256, nullptr};  // found by its size
+    RecordOverlay(invoice, halftone);
+    int32_t number = invoice;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Form Settings");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.Rows(IDC_FS_OVERLAY_LIST), (std::vector<std::string>{
+                                                   "Black,600dpi,High Quality,100%,A4 210 x 297 mm, -",
+                                                   "Color,300dpi,High Speed, ,Letter 8.5 x 11 in, 2Pages",
+                                                   "Black,1200dpi,Halftoning,100%,Letter 8.5 x 11 in, -",
+                                               }));
+        EXPECT_EQ(d.Text(IDC_FS_PAPER_SIZE), "A4 210 x 297 mm");
+        EXPECT_EQ(d.Text(IDC_FS_ORIENTATION), "Portrait");
+        EXPECT_EQ(d.Text(IDC_FS_SIDE), "Front");
+        d.Picture("formsettings-overlays");
+        Choose(d, IDC_FS_FORM_LIST, "Empty");
+        EXPECT_TRUE(d.Rows(IDC_FS_OVERLAY_LIST).empty());
+        EXPECT_EQ(d.Text(IDC_FS_DESCRIPTION), "Nothing recorded");
+        EXPECT_EQ(d.Text(IDC_FS_PAPER_SIZE), "");
+        EXPECT_EQ(d.Text(IDC_FS_ORIENTATION), "");
+        d.Click(IDOK);
+        p.Gone("Form Settings");
+    });
+    EXPECT_EQ(number, invoice + 1);
 }
 
 TEST_F(FormSettings, PaperSourcesOfCallCode111) {

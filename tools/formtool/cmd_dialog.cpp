@@ -79,15 +79,13 @@ int RunFormSettings(const Args &args) {
     request.formNumber = &number;
     request.paperSourceCount = static_cast<uint32_t>(sources.size());
     request.paperSources = sources.empty() ? nullptr : sources.data();
-    using CreateEx = int(KXAPI *)(HWND, int16_t, FormSettingsRequest *, HelpWindowState *);
-    int result = Export<CreateEx>("KXCreateFormDlgEx")(nullptr, static_cast<int16_t>(code), &request,
+    int result = KX_EXPORT(KXCreateFormDlgEx)(nullptr, static_cast<int16_t>(code), &request,
                                                        &helpState);
     std::printf("KXCreateFormDlgEx(%ld) = %d\n", code, result);
     std::printf("form number %ld -> %d\n", form, number);
     if (result && number != 0) {
         char text[261] = "";
-        using DevName = int(KXAPI *)(int32_t, char *);
-        if (Export<DevName>("KXGetDevFormName")(number, text))
+        if (KX_EXPORT(KXGetDevFormName)(number, text))
             std::printf("%s %s\n", number > 0 ? "form" : "file", text);
     }
     return result ? 0 : 3;
