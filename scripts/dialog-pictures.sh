@@ -18,11 +18,13 @@ for dpi in ${*:-96 144}; do
     prefix=$(mktemp -d "${TMPDIR:-/tmp}/kxpictures.XXXXXX")
     rmdir "$prefix"
     # A prefix of its own, made from the tests' template, with the display's dots per inch.
-    KX_WINE_PREFIX=$prefix sh tests/support/wine-run "$bin/dialogs_wintest.exe" --gtest_list_tests >/dev/null
+    KX_WINE_PREFIX=$prefix sh tests/support/wine-run "$bin/dialogs_wintest.exe" --gtest_list_tests >/dev/null 2>&1
     hex=$(printf '0x%x' "$dpi")
     WINEPREFIX=$prefix WINEDEBUG=-all $WINE reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d "$hex" /f >/dev/null 2>&1
     WINEPREFIX=$prefix WINEDEBUG=-all $WINE reg add 'HKLM\System\CurrentControlSet\Hardware Profiles\Current\Software\Fonts' /v LogPixels /t REG_DWORD /d "$hex" /f >/dev/null 2>&1
-    /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    # Its server (and the desktop process it started without a display) ends before the run.
+    WINEPREFIX=$prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
+    WINEPREFIX=$prefix /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
     KX_WINE_PREFIX=$prefix KX_WINE_X11=1 KX_BIN_DIR=$bin KX_SCREENSHOT_DIR="Z:$out/bmp" \
         sh tests/support/wine-run "$bin/dialogs_wintest.exe" --gtest_filter='FormSettings.*' \
         >"$out/run.log" 2>&1 || { status=1; echo "dialog-pictures: the run at $dpi dpi failed (see $out/run.log)" >&2; }
