@@ -1,8 +1,8 @@
 // Benchmark of the overlay services on a database at its limits: 4,096 named forms, 256 device
-// overlay forms, groups of 256 entries. For each operation: time per call, bytes read and
-// written per call (a counting file layer in front of the platform's own), and the largest
-// single allocation made during the calls. The library's code runs in this process, as it
-// runs inside the driver's.
+// overlay forms, groups of 256 entries. For each operation: time per call, the platform work of
+// a call (profile reads, file opens, existence checks; bytes read and written through a
+// counting file layer in front of the platform's own), and the largest single allocation made
+// during the calls. The library's code runs in this process, as it runs inside the driver's.
 #include <windows.h>
 
 #include <algorithm>
@@ -47,10 +47,33 @@ void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, size_t) noexcept { std::free(p); }
 void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
+// ---- the platform calls -----------------------------------------------------------------
+// The link binds the library's profile reads and existence checks to these counters (see
+// CMakeLists.txt); each passes the call on unchanged.
+static uint64_t g_profileReads = 0, g_pathChecks = 0;
+extern "C" {
+uint32_t __real__ZN2kx11ProfileReadEPKcS1_S1_Pcj(const char *, const char *, const char *, char *, uint32_t);
+uint32_t __real__ZN2kx11ProfileKeysEPKcS1_Pcj(const char *, const char *, char *, uint32_t);
+bool __real__ZN2kx10PathExistsEPKc(const char *);
+uint32_t __wrap__ZN2kx11ProfileReadEPKcS1_S1_Pcj(const char *file, const char *section, const char *key,
+                                                 char *out, uint32_t size) {
+    ++g_profileReads;
+    return __real__ZN2kx11ProfileReadEPKcS1_S1_Pcj(file, section, key, out, size);
+}
+uint32_t __wrap__ZN2kx11ProfileKeysEPKcS1_Pcj(const char *file, const char *section, char *out, uint32_t size) {
+    ++g_profileReads;
+    return __real__ZN2kx11ProfileKeysEPKcS1_Pcj(file, section, out, size);
+}
+bool __wrap__ZN2kx10PathExistsEPKc(const char *path) {
+    ++g_pathChecks;
+    return __real__ZN2kx10PathExistsEPKc(path);
+}
+}
+
 // ---- the counting file layer -------------------------------------------------------------
 namespace {
 
-uint64_t g_read = 0, g_written = 0;
+uint64_t g_read = 0, g_written = 0, g_opens = 0;
 
 struct Counted {
     kx::File base;
@@ -75,6 +98,7 @@ void CClose(kx::File *f) {
 }
 const kx::FileOps kCountedOps = {CRead, CWrite, CSeek, CSize, CTruncate, CClose};
 kx::File *CountingOpen(const char *path, kx::FileMode mode) {
+    ++g_opens;
     kx::File *inner = kx::PlatformFileOpener()(path, mode);
     if (!inner) return nullptr;
     return &(new Counted{{&kCountedOps}, inner})->base;
@@ -149,7 +173,7 @@ void RecordGroup(int number, int count) {
 struct Row {
     std::string what;
     double microseconds;
-    double read, written;
+    double read, written, opens, profileReads, pathChecks;
     size_t largest;
     std::string need;
 };
@@ -157,7 +181,7 @@ struct Row {
 template <typename Call>
 Row Measure(const std::string &what, int iterations, Call call, const std::string &need = "") {
     call();  // warm the file cache
-    g_read = g_written = 0;
+    g_read = g_written = g_opens = g_profileReads = g_pathChecks = 0;
     g_largest = 0;
     g_watch = true;
     LARGE_INTEGER f, a, b;
@@ -167,7 +191,15 @@ Row Measure(const std::string &what, int iterations, Call call, const std::strin
     QueryPerformanceCounter(&b);
     g_watch = false;
     double us = 1e6 * double(b.QuadPart - a.QuadPart) / double(f.QuadPart) / iterations;
-    return {what, us, double(g_read) / iterations, double(g_written) / iterations, g_largest, need};
+    return {what,
+            us,
+            double(g_read) / iterations,
+            double(g_written) / iterations,
+            double(g_opens) / iterations,
+            double(g_profileReads) / iterations,
+            double(g_pathChecks) / iterations,
+            g_largest,
+            need};
 }
 
 // What a search must read at least: the list's header, the records up to the form, one
@@ -250,10 +282,11 @@ int main(int argc, char **argv) {
     }));
     kx::SetFileOpener(nullptr);
 
-    std::printf("| operation | time per call | bytes read per call | needed at least | bytes written per call | largest allocation |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| operation | time per call | profile reads per call | file opens per call | existence checks per call "
+                "| bytes read per call | needed at least | bytes written per call | largest allocation |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (const Row &r : rows)
-        std::printf("| %s | %.0f us | %.0f | %s | %.0f | %zu |\n", r.what.c_str(), r.microseconds, r.read,
-                    r.need.empty() ? "" : r.need.c_str(), r.written, r.largest);
+        std::printf("| %s | %.0f us | %.0f | %.0f | %.0f | %.0f | %s | %.0f | %zu |\n", r.what.c_str(), r.microseconds,
+                    r.profileReads, r.opens, r.pathChecks, r.read, r.need.c_str(), r.written, r.largest);
     return 0;
 }
