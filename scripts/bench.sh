@@ -101,4 +101,16 @@ sh scripts/build.sh >build/bench-build.log 2>&1 || { tail -40 build/bench-build.
     cmake -S . -B build/win -DKX_SQLITE_DIR="$sqlite_dir" &&
         cmake --build build/win --target overlay_bench -j"$(nproc 2>/dev/null || echo 2)"
 } >>build/bench-build.log 2>&1 || { tail -40 build/bench-build.log; exit 1; }
-tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
+# The program and wine's server run on one processor: each platform call is a round trip to
+# the server, and between two processors its cost varies from run to run by a factor of three
+# and more. KX_BENCH_CPU names the processor (default: the last one this shell may use);
+# KX_BENCH_CPU=none runs unpinned.
+cpu=${KX_BENCH_CPU:-}
+if [ -z "$cpu" ] && command -v taskset >/dev/null 2>&1; then
+    cpu=$(taskset -pc $$ | sed 's/.*: *//; s/.*[-,]//')
+fi
+if [ -n "$cpu" ] && [ "$cpu" != none ]; then
+    echo "running on processor $cpu" >&2
+    exec taskset -c "$cpu" tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
+fi
+exec tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
