@@ -180,20 +180,22 @@ void WriteLists(const char *formPath, const char *groupPath) {
     std::fclose(f);
 }
 
-// Records count overlays of distinct resolutions into a form: the road a driver takes.
-void RecordGroup(int number, int count) {
-    for (int i = 0; i < count; ++i) {
-        OverlaySettings s = Settings(static_cast<uint16_t>(100 + i));
-        char path[261];
-        if (!KXGetOverlayForm(&s, "bench", number, path)) {
-            std::fprintf(stderr, "recording %d into form %d failed\n", i, number);
-            std::exit(1);
-        }
-#if KX_BENCH_SQLITE
-        const std::string made(path);
-        g_entryFacts.push_back({number, s, 1, made.substr(made.rfind('\\') + 1)});
-#endif
+// Records one overlay into a form: the road a driver takes.
+void Record(int number, OverlaySettings s) {
+    char path[261];
+    if (!KXGetOverlayForm(&s, "bench", number, path)) {
+        std::fprintf(stderr, "recording at %u dpi into form %d failed\n", unsigned(s.resolution), number);
+        std::exit(1);
     }
+#if KX_BENCH_SQLITE
+    const std::string made(path);
+    g_entryFacts.push_back({number, s, 1, made.substr(made.rfind('\\') + 1)});
+#endif
+}
+
+// Records count overlays of distinct resolutions into a form.
+void RecordGroup(int number, int count) {
+    for (int i = 0; i < count; ++i) Record(number, Settings(static_cast<uint16_t>(100 + i)));
 }
 
 // A form given a copy of another's group file: the same entries, naming the same files.
@@ -275,6 +277,85 @@ uint64_t SearchNeed(int index) {
 }
 
 bool FileIsThere(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+[[noreturn]] void Failed(const kxbench::SqliteBaseline &b, const char *what) {
+    std::fprintf(stderr, "SQLite baseline, %s: %s\n", what, b.error().c_str());
+    std::exit(7);
+}
+
+// The library's search and each baseline's give the same result, printer form number and
+// overlay path (where a file is chosen).
+void CheckSearch(kxbench::SqliteBaseline *const *baselines, size_t count, const std::string &what,
+                 OverlaySettings settings, std::vector<uint16_t> caps, int32_t form) {
+    char path[261] = "";
+    // -1 is the search's "no printer form"; a form that does not exist leaves the number as it
+    // was, so it starts there.
+    int16_t number = -1;
+    SearchContext c{};
+    c.settings = &settings;
+    c.capabilityCount = static_cast<uint16_t>(caps.size());
+    c.capabilities = caps.data();
+    c.formNumber = form;
+    c.deviceFormNumber = &number;
+    c.overlayPath = path;
+    const SearchResult answer = KXSearchFormEx(form < 0 ? -141 : 141, &c);
+    const bool named = answer && form >= 0;
+    for (size_t i = 0; i < count; ++i) {
+        kxbench::SqliteBaseline *b = baselines[i];
+        char got[261] = "";
+        int16_t gotNumber = 0;
+        SearchResult result = b->Search(settings, c.capabilityCount, caps.data(), form, &gotNumber, got);
+        if (!result && !b->error().empty()) Failed(*b, "search");
+        if (result != answer || gotNumber != number || (named && std::strcmp(path, got) != 0))
+            Mismatch("search of form " + std::to_string(form) + ", " + what,
+                     "result " + std::to_string(result) + " / " + std::to_string(answer) + ", device " +
+                         std::to_string(gotNumber) + " / " + std::to_string(number) + ", path " + got + " / " +
+                         (named ? path : ""));
+    }
+}
+
+// Searches whose answers come from each rule of the choice and of the match, and searches that
+// find nothing.
+void CheckSearches(kxbench::SqliteBaseline *const *baselines, size_t count) {
+    const std::vector<uint16_t> caps(std::begin(g_caps), std::end(g_caps));
+    OverlaySettings colour = Settings(355), a3 = Settings(355), noZoom = Settings(355);
+    colour.colour = 1;
+    a3.paper.width = a3.outputPaper.width = 2970;
+    a3.paper.length = a3.outputPaper.length = 4200;
+    noZoom.zoomRate = 0;
+    OverlaySettings within = Settings(355), outside = Settings(355);
+    within.paper = within.outputPaper = {2102, 2968, 2102, 2968, 256, "user"};
+    outside.paper = outside.outputPaper = {2103, 2970, 2103, 2970, 256, "user"};
+    const struct {
+        const char *what;
+        int32_t form;
+        OverlaySettings settings;
+        std::vector<uint16_t> caps;
+    } cases[] = {
+        {"the first entry's resolution", 1, Settings(100), caps},
+        {"a resolution no entry has: the last entry of the graphic mode", 1, Settings(600), caps},
+        {"another graphic mode: the last entry with the resolution", 1, kxtest::A4Settings(200, 0x12), caps},
+        {"another graphic mode and resolution: the first entry that fits", 1, kxtest::A4Settings(600, 0x12), caps},
+        {"enhanced settings, the entries' plain mode", 1, kxtest::A4Settings(150, 0x22), {1}},
+        {"a user-defined paper within 0.2 mm", 1, within, caps},
+        {"a user-defined paper 0.3 mm off", 1, outside, caps},
+        {"colour settings", 1, colour, caps},
+        {"A3 paper", 1, a3, caps},
+        {"a zero zoom rate", 1, noZoom, caps},
+        {"no capability value reaches the level", 1, Settings(355), {0}},
+        {"a colour capability value only", 1, Settings(355), {0x4001}},
+        {"no capability values", 1, Settings(355), {}},
+        {"mixed modes: the last entry of the graphic mode before the resolution's", 3,
+         kxtest::A4Settings(300, 0x12), caps},
+        {"mixed modes: the enhanced entry, with a monochrome value above 1", 3, kxtest::A4Settings(300, 0x22), caps},
+        {"mixed modes: no enhanced entry without one", 3, kxtest::A4Settings(300, 0x22), {1}},
+        {"a form without entries", 4, Settings(355), caps},
+        {"a form that does not exist", 5000, Settings(355), caps},
+        {"the first device overlay form", -1, Settings(355), caps},
+        {"a device overlay form that does not exist", -300, Settings(355), caps},
+    };
+    for (const auto &t : cases) CheckSearch(baselines, count, t.what, t.settings, t.caps, t.form);
+}
 #endif
 
 }  // namespace
@@ -298,6 +379,8 @@ int main(int argc, char **argv) {
     RecordGroup(1, kEntries);
     RecordGroup(2, kEntries - 1);
     for (int n : {2048, 4096}) CopyGroup(1, n, groups);
+    // Entries of three graphic modes in form 3, for the checks of the baseline's choice.
+    for (uint16_t mode : {0x02, 0x12, 0x22}) Record(3, kxtest::A4Settings(mode == 0x12 ? 600 : 300, mode));
 
 #if KX_BENCH_SQLITE
     // The same facts in SQLite, in a directory of its own: wine looks a name that is not
@@ -315,10 +398,7 @@ int main(int argc, char **argv) {
     kxbench::SqliteBaseline perCall(sqlitePath, kxbench::SqliteBaseline::Mode::PerCall);
     kxbench::SqliteBaseline kept(sqlitePath, kxbench::SqliteBaseline::Mode::Kept);
     kxbench::SqliteBaseline *const baselines[] = {&perCall, &kept};
-    auto failed = [](const kxbench::SqliteBaseline &b, const char *what) {
-        std::fprintf(stderr, "SQLite baseline, %s: %s\n", what, b.error().c_str());
-        std::exit(7);
-    };
+    CheckSearches(baselines, 2);
 #endif
 
     kx::SetFileOpener(CountingOpen);
@@ -339,26 +419,12 @@ int main(int argc, char **argv) {
         const int16_t code = device ? -141 : 141;
         Call perCallSearch, keptSearch;
 #if KX_BENCH_SQLITE
-        {
-            const SearchResult answer = KXSearchFormEx(code, &c);
-            const std::string answerPath = device ? "" : path;
-            for (kxbench::SqliteBaseline *b : baselines) {
-                char got[261] = "";
-                int16_t gotNumber = 0;
-                SearchResult result = b->Search(last, 2, g_caps, form, &gotNumber, got);
-                if (!result) failed(*b, "search");
-                if (result != answer || gotNumber != number || (!device && answerPath != got))
-                    Mismatch("search of form " + std::to_string(form),
-                             "result " + std::to_string(result) + " / " + std::to_string(answer) + ", device " +
-                                 std::to_string(gotNumber) + " / " + std::to_string(number) + ", path " + got +
-                                 " / " + answerPath);
-            }
-        }
+        CheckSearch(baselines, 2, "the last entry's settings", last, {std::begin(g_caps), std::end(g_caps)}, form);
         auto search = [&, form](kxbench::SqliteBaseline *b) {
-            return [&last, b, form, failed] {
+            return [&last, b, form] {
                 char got[261];
                 int16_t gotNumber;
-                if (!b->Search(last, 2, g_caps, form, &gotNumber, got)) failed(*b, "search");
+                if (!b->Search(last, 2, g_caps, form, &gotNumber, got)) Failed(*b, "search");
             };
         };
         perCallSearch = search(&perCall);
@@ -385,18 +451,18 @@ int main(int argc, char **argv) {
         if (!KXGetOverlayForm(&fresh, "", 2, answer) || !KXErrorForm(2, answer)) return 4;
         for (kxbench::SqliteBaseline *b : baselines) {
             char got[261] = "";
-            if (!b->Record(fresh, 2, got)) failed(*b, "record");
+            if (!b->Record(fresh, 2, got)) Failed(*b, "record");
             if (std::string(got) != answer) Mismatch("recording into form 2", std::string(got) + " / " + answer);
             if (!FileIsThere(got)) Mismatch("recording into form 2", "no file made");
-            if (!b->Undo(2, got)) failed(*b, "undo");
+            if (!b->Undo(2, got)) Failed(*b, "undo");
             if (FileIsThere(got)) Mismatch("undoing the recording", "the file stays");
         }
     }
     auto recordUndo = [&](kxbench::SqliteBaseline *b) {
-        return [&fresh, b, failed] {
+        return [&fresh, b] {
             char got[261];
-            if (!b->Record(fresh, 2, got)) failed(*b, "record");
-            if (!b->Undo(2, got)) failed(*b, "undo");
+            if (!b->Record(fresh, 2, got)) Failed(*b, "record");
+            if (!b->Undo(2, got)) Failed(*b, "undo");
         };
     };
     perCallRecord = recordUndo(&perCall);
@@ -423,7 +489,7 @@ int main(int argc, char **argv) {
             std::vector<char> gotNames(names.size(), 'x');
             uint32_t gotCount = 0;
             if (!b->FormList(0, kNamed, closing, &gotCount, gotNumbers.data(), gotNames.data()))
-                failed(*b, "form list");
+                Failed(*b, "form list");
             if (gotCount != count) Mismatch("form list", std::to_string(gotCount) + " / " + std::to_string(count) + " rows");
             // Rows compare by number and name text (the library leaves the closing row's
             // bytes after its terminator as they come).
@@ -437,10 +503,10 @@ int main(int argc, char **argv) {
         }
     }
     auto list = [&](kxbench::SqliteBaseline *b) {
-        return [&numbers, &names, &closing, b, failed] {
+        return [&numbers, &names, &closing, b] {
             uint32_t count = 0;
             if (!b->FormList(0, kNamed, closing, &count, numbers.data(), names.data()) || count != kNamed + 1)
-                failed(*b, "form list");
+                Failed(*b, "form list");
         };
     };
     perCallList = list(&perCall);

@@ -379,6 +379,7 @@ bool SqliteBaseline::Create(const std::string &path, const std::vector<FormFact>
 SearchResult SqliteBaseline::Search(const OverlaySettings &s, uint16_t capabilityCount,
                                     const uint16_t *capabilities, int32_t form,
                                     int16_t *deviceFormNumber, char *path261) {
+    error_.clear();
     if (deviceFormNumber) *deviceFormNumber = -1;
     Session db(*this, false);
     if (!db) return 0;
@@ -443,6 +444,7 @@ SearchResult SqliteBaseline::Search(const OverlaySettings &s, uint16_t capabilit
 }
 
 bool SqliteBaseline::Record(const OverlaySettings &s, int32_t form, char *path261) {
+    error_.clear();
     if (form < 0) {
         error_ = "device overlay forms are not recorded here";
         return false;
@@ -520,6 +522,7 @@ bool SqliteBaseline::Record(const OverlaySettings &s, int32_t form, char *path26
 }
 
 bool SqliteBaseline::Undo(int32_t form, const char *path) {
+    error_.clear();
     const char *slash = std::strrchr(path, '\\');
     if (!slash) return false;
     std::string directory(path, slash);
@@ -539,6 +542,7 @@ bool SqliteBaseline::Undo(int32_t form, const char *path) {
 
 bool SqliteBaseline::FormList(uint32_t first, uint32_t last, const char *closingName,
                               uint32_t *rowCount, uint32_t *numbers, char *names) {
+    error_.clear();
     *rowCount = 0;
     if (last < first) return false;
     const uint32_t rows = last - first + 1;

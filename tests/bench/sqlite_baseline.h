@@ -53,8 +53,8 @@ public:
                        const std::vector<EntryFact> &entries, std::string *error);
 
     // The overlay search of a named or device overlay form: the same packed result, device
-    // form number and overlay path as the library's search. 0 when nothing fits (or failed:
-    // see error()).
+    // form number and overlay path as the library's search. 0 when nothing fits, or when the
+    // search failed: then error() says why (it is empty after every call that did not fail).
     SearchResult Search(const OverlaySettings &settings, uint16_t capabilityCount,
                         const uint16_t *capabilities, int32_t form, int16_t *deviceFormNumber,
                         char *path261);
