@@ -200,7 +200,7 @@ bool Window::HelpKey(int id) {
     if (!item) return false;
     MoveMouseTo(id);
     // What the system hands a dialog for F1 on its focused control.
-    static HELPINFO info;
+    HELPINFO info{};
     info.cbSize = sizeof info;
     info.iContextType = HELPINFO_WINDOW;
     info.iCtrlId = id;
@@ -208,7 +208,9 @@ bool Window::HelpKey(int id) {
     info.dwContextId = 0;
     ::GetCursorPos(&info.MousePos);
     Send(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
-    return ::PostMessageA(hwnd_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)) != 0;
+    // Sent, as the system sends it (a message that carries a pointer cannot be posted).
+    Send(hwnd_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    return true;
 }
 
 bool Window::RightClick(int id) {
