@@ -30,6 +30,11 @@ namespace kx {
 
 constexpr int kCaptionSize = 261;
 
+// The length limits of the dialogs' fields (EM_LIMITTEXT on WM_INITDIALOG).
+constexpr int kDescriptionLimit = 249;
+constexpr int kFormNameLimit = 24;
+constexpr int kFileNameLimit = 260;
+
 // The head of every dialog context record.
 struct DialogRecord {
     uint32_t helpFlag = 0;  // 1: a help window may be open and is closed with the dialog
