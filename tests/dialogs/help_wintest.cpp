@@ -227,6 +227,22 @@ TEST(HelpByWinHelp, NoDriverCallbackNoHelp) {
     EXPECT_TRUE(Received().empty());
 }
 
+// The driver is asked for its help file on every request.
+TEST(HelpByWinHelp, TheDriverIsAskedEveryTime) {
+    WinHelpWindow winhelp;
+    HelpRun run("first.hlp");
+    EXPECT_EQ(kx::ShowFormHelp(nullptr, nullptr, kx::kHelpContext, 7, "p", run.driver.c_str(), &run.state), 1);
+    std::string ini = run.driver.substr(0, run.driver.size() - 4) + ".ini";
+    kxtest::WriteText(ini, "[Driver]\r\nHelpFile=C:\\second.hlp\r\n");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, ini.c_str());  // no cached profile
+    EXPECT_EQ(kx::ShowFormHelp(nullptr, nullptr, kx::kHelpContext, 8, "p", run.driver.c_str(), &run.state), 1);
+    std::vector<WinHelpCall> got = Received();
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].file, kxtest::BinDir() + "\\first.hlp");
+    EXPECT_EQ(got[1].file, "C:\\second.hlp");
+    EXPECT_EQ(got[1].data, 8);
+}
+
 // ---- HTML Help's side ----------------------------------------------------------------------
 
 struct Control {

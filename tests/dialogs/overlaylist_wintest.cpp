@@ -184,6 +184,11 @@ TEST(OverlayList, FailuresLeaveAnEmptyList) {
                      [&](Person &p) {
                          Window d = p.Find("Overlay Lists");
                          shown = d.Rows(2307).size();
+                         // An empty list that gets the focus draws no row.
+                         d.Focus(2307);
+                         d.Focus(1204);
+                         RedrawWindow(d.Item(1204), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                         EXPECT_EQ(PixelOf(d.Item(1204), 8, 6), GetSysColor(COLOR_WINDOW)) << c.name;
                          d.Click(IDOK);
                      });
         EXPECT_EQ(record.filled, c.result) << c.name;

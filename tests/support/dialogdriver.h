@@ -16,6 +16,7 @@
 //       d.Text(2304); d.Rows(2307); d.Selected(2312); d.Data(2325, 0);
 //       d.Enabled(1); d.Checked(2314); d.Visible(2323);
 //       d.HelpKey(2304); d.RightClick(2304); // WM_HELP as F1 delivers it; WM_CONTEXTMENU
+//       d.Focus(2307);                       // the keyboard focus, as Tab moves it
 //       d.Picture("formsettings");           // under Xvfb: <screenshot dir>/formsettings.bmp
 //       BoxSeen b = p.Answer("Form Overlay", IDNO);  // waits for a message box, reads, answers
 //       p.Menu(true);                        // picks the first item of an open popup menu
@@ -59,6 +60,7 @@ public:
     bool HelpKey(int id);     // F1 on a control
     bool RightClick(int id);  // a right-click on a control (the mouse is moved there first)
     bool MoveMouseTo(int id); // the mouse cursor to the middle of a control
+    bool Focus(int id);       // the keyboard focus to a control, as the Tab key moves it
     void Close();             // the window's close box
 
     // Reading.

@@ -188,6 +188,13 @@ bool Window::Open(int id, int index) {
                           reinterpret_cast<LPARAM>(Item(id))) != 0;
 }
 
+bool Window::Focus(int id) {
+    HWND item = Usable(hwnd_, id, "focus");
+    if (!item) return false;
+    Send(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+    return true;
+}
+
 bool Window::MoveMouseTo(int id) {
     HWND item = Item(id);
     RECT r;
