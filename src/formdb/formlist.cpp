@@ -105,11 +105,8 @@ struct OpenedList {
 // Takes the work block, the list's path and opens and validates the list. Memory failures
 // leave 401; the path's failure keeps what GetDatabasePaths left; the rest set nothing.
 ListState OpenFormList(FileMode mode, OpenedList *list) {
-    list->work = NewWork<ListWork>();
-    if (!list->work) {
-        SetMessage(kMsgMemory);
-        return ListState::NoMemory;
-    }
+    list->work = TakeWork<ListWork>();
+    if (!list->work) return ListState::NoMemory;
     if (!GetDatabasePaths(list->work->formPath, nullptr)) return ListState::NoPath;
     list->file.reset(OpenFile(list->work->formPath, mode));
     if (!list->file) return ListState::NotOpened;

@@ -45,11 +45,8 @@ bool GroupTextPath(const char *listPath, const char *text, char *out261) {
 
 int FindFormRecord(int32_t number, char *name25, char *description250, char *groupPath261,
                    uint16_t *formFlags, uint16_t *paperSource) {
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return -1;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return -1;
     if (number == 0 && !name25) return -1;
     if (!GetDatabasePaths(w->formPath, w->groupPath)) return -1;
     FileOwner file(OpenFile(w->formPath, FileMode::Read));
@@ -89,11 +86,8 @@ int FindFormRecord(int32_t number, char *name25, char *description250, char *gro
 
 int GetGroupInfoPath(int32_t number, char *out261) {
     out261[0] = 0;
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return 0;
     if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
     FileOwner file(OpenFile(w->formPath, FileMode::Read));
     FormNameListHeader h;
@@ -106,11 +100,8 @@ int GetGroupInfoPath(int32_t number, char *out261) {
 
 int AddFormRecord(int32_t number, const char *name, const char *description,
                   const char *groupPath, uint8_t side) {
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return 0;
     auto fail = [] {
         SetMessageKeeping401(kMsgRegisterFailed);
         return 0;
@@ -187,11 +178,8 @@ int AddFormRecord(int32_t number, const char *name, const char *description,
 int UpdateFormRecord(int32_t number, const char *name, const char *description,
                      const char *groupPath, uint8_t side, const uint16_t *formFlags,
                      const uint16_t *paperSource) {
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return 0;
     if (!GetDatabasePaths(w->formPath, w->groupPath)) {
         SetMessageKeeping401(kMsgMemory);
         return 0;

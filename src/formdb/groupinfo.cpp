@@ -54,11 +54,8 @@ struct GroupWork {
 }  // namespace
 
 int MakeGroupInfoPath(int32_t number, const char *directory, char *out261) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
     uint32_t min = 0, max = 0;
     char prefix[4] = "_Z3";
     GetFormNumberRange(&min, &max, prefix);
@@ -180,11 +177,8 @@ bool LowerFileIndexes(File *file, const GroupInfoHeader &h, int32_t f, unsigned 
 }  // namespace
 
 int SetGroupInfoText(File *file, GroupInfoHeader *h, GroupText which, const char *text) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
     return SetTextWith(file, h, which, text, w->piece);
 }
 
@@ -214,11 +208,8 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
 
 int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
                     const char *driverText, const char *editorFile) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
     // Nothing below allocates: the failure is this operation's own, whatever an earlier call
     // left behind.
     auto fail = [] {
@@ -291,11 +282,8 @@ int AddOverlayEntry(const char *path, const char *fileName, const unsigned char 
 }
 
 int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
     GroupInfoHeader h;
     if (!file || !ValidateGroupInfo(file, &h) || index >= h.entryCount ||
         !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(h))) ||
@@ -308,11 +296,8 @@ int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
 
 int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPath261,
                      uint32_t *outIndex) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
     if (outPath261) outPath261[0] = 0;
     FileOwner file(path ? OpenFile(path, FileMode::Update) : nullptr);
     GroupInfoHeader h;

@@ -73,11 +73,8 @@ int DeleteGroupInfoFile(const char *path) {
     if (!path || !HasExtension(path, ".FGP")) return 1;
     // A group whose file is gone has nothing left to delete.
     if (!FileExists(path)) return 1;
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return 0;
     {
         FileOwner f(OpenFile(path, FileMode::Update));
         GroupInfoHeader h;
@@ -108,11 +105,8 @@ int DeleteGroupInfoFile(const char *path) {
 }
 
 int RemoveGroupNameEntry(const char *listPath, uint32_t index) {
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return 0;
     if (!listPath) return 0;
     FileOwner f(OpenFile(listPath, FileMode::Update));
     GroupNameListHeader h;
@@ -136,11 +130,8 @@ int RemoveGroupNameEntry(const char *listPath, uint32_t index) {
 }
 
 int DeleteFormRecord(int32_t number) {
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return 0;
     auto fail = [] {
         SetMessageKeeping401(kMsgDeleteFormFailed);
         return 0;
@@ -192,11 +183,8 @@ int DeleteFormRecord(int32_t number) {
 }
 
 int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return 0;
     auto fail = [] {
         SetMessageKeeping401(kMsgDeleteOverlayFailed);
         return 0;
@@ -233,11 +221,8 @@ int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
 }
 
 int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return 0;
     LoadMessageText(606, w->question, sizeof w->question);
     if (!newDirectory || !GetGroupInfoPath(number, w->groupPath)) return 0;
     FileOwner f(OpenFile(w->groupPath, FileMode::Update));
@@ -280,11 +265,8 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
 }
 
 uint32_t GetFormFilesSize(int32_t number) {
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return 0;
     if (!GetGroupInfoPath(number, w->groupPath)) return 0;
     FileOwner f(OpenFile(w->groupPath, FileMode::Update));
     GroupInfoHeader h;
@@ -322,11 +304,8 @@ int PaperIndexById(uint32_t count, const PaperEntry *list, uint16_t paperId) {
 
 int FindFormPaperInList(int32_t number, uint32_t count, const PaperEntry *list,
                         uint16_t *orientation) {
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return -1;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return -1;
     if (!list || number < 0 || !GetDatabasePaths(w->formPath, w->listPath)) return -1;
     {
         FileOwner f(OpenFile(w->formPath, FileMode::Read));
@@ -365,11 +344,8 @@ int FindFormPaperInList(int32_t number, uint32_t count, const PaperEntry *list,
 int FindOverlayPaperInList(const char *path, uint32_t count, const PaperEntry *list,
                            uint16_t *orientation) {
     if (orientation) *orientation = 0;
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return -1;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return -1;
     if (!path || !list) return -1;
     uint16_t paperId = 0xFFFF;
     uint16_t turn = 0;
@@ -397,11 +373,8 @@ int FindOverlayPaperInList(const char *path, uint32_t count, const PaperEntry *l
 
 int GetFormEditorFile(int32_t number, char *out261) {
     out261[0] = 0;
-    auto w = NewWork<MaintenanceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return -1;
-    }
+    auto w = TakeWork<MaintenanceWork>();
+    if (!w) return -1;
     if (!GetDatabasePaths(w->formPath, w->listPath)) {
         if (PendingMessageId == kMsgMemory) return -1;
         SetMessage(kMsgNoListPath);

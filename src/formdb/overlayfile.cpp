@@ -112,11 +112,8 @@ void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *ent
 }
 
 int ReadOverlayDescription(const char *path, char *description257, uint16_t *paperSource) {
-    auto w = NewWork<OverlayWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return 0;
     if (!path) return 0;
     if (HasExtension(path, ".KZC")) {
         if (paperSource) *paperSource = 0;
@@ -191,11 +188,8 @@ int NumberOfName(const char *name) {
 }  // namespace
 
 int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261) {
-    auto w = NewWork<OverlayWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return -1;
-    }
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return -1;
     if (!settings || !groupPath) return -1;
     uint32_t min = 0, max = 0;
     GetOverlayNumberRange(&min, &max);
@@ -265,11 +259,8 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
 }
 
 int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName) {
-    auto w = NewWork<OverlayWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return 0;
     auto fail = [] {
         SetMessage(kMsgReplaceFailed);
         return 0;

@@ -66,11 +66,8 @@ void DefaultCurrentDir(uint16_t osClass, const char *systemDir, const char *curr
 }
 
 int EnsureProfile() {
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (!GetSystemDir(w->system) || !ProfilePathIn(w->system, "KXZPA3.DAT", w->profile)) return 0;
     if (FileExists(w->profile)) return 1;
     if (ProfilePathIn(w->system, "KXZPA3.INI", w->legacy) && FileExists(w->legacy))
@@ -100,11 +97,8 @@ int GetDatabasePaths(char *formPath, char *groupPath) {
     PendingMessageId = 0;
     if (formPath) formPath[0] = 0;
     if (groupPath) groupPath[0] = 0;
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (!GetProfilePath(w->profile)) return 0;
     if (!FileExists(w->profile) && !EnsureProfile()) return 0;
     char user[kPathSize];
@@ -119,11 +113,8 @@ int GetDatabasePaths(char *formPath, char *groupPath) {
 }
 
 int GetCurrentDirSetting(char *out261) {
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (GetProfilePath(w->profile) && ReadValue(w->profile, kEnvironment, "CURRENTDIR", out261))
         return 1;
     GetCurrentDir(out261);
@@ -132,11 +123,8 @@ int GetCurrentDirSetting(char *out261) {
 }
 
 int SetCurrentDirSetting(const char *directory) {
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (!GetProfilePath(w->profile)) return 0;
     return ProfileWrite(w->profile, kEnvironment, "CURRENTDIR", directory) ? 1 : 0;
 }

@@ -83,11 +83,8 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
                                       int32_t formNumber, char *overlayPath) {
     using namespace kx;
     if (!settings || !overlayPath) return 0;
-    auto w = NewWork<CreateWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<CreateWork>();
+    if (!w) return 0;
     if (!ReadFormLocation(formNumber, "C", w->location, w->record)) return 0;
     BuildOverlayHeader(w->record, *settings, w->header);
 
@@ -135,11 +132,8 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
         ForceDeleteFile(overlayPath);
         return 1;
     }
-    auto w = NewWork<CreateWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<CreateWork>();
+    if (!w) return 0;
     if (!GetGroupInfoPath(formNumber, w->groupInfo)) return 0;
     FileOwner f(OpenFile(w->groupInfo, FileMode::Update));
     GroupInfoHeader h;

@@ -75,11 +75,8 @@ extern "C" int KXAPI KXGetFormID(const char *formName) {
 extern "C" int KXAPI KXGetDevFormName(int32_t formNumber, char *name) {
     using namespace kx;
     if (!name) return 0;
-    auto w = NewWork<DeviceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<DeviceWork>();
+    if (!w) return 0;
     unsigned char record[kFormRecordSize];
     // A named form answers with its name alone: the group name list is not needed for it.
     if (formNumber > 0) {
@@ -104,11 +101,8 @@ extern "C" int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabil
     using namespace kx;
     if (!formNumber || (mode != 1 && mode != 2)) return 0;
     bool record = mode == 2;
-    auto w = NewWork<DeviceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<DeviceWork>();
+    if (!w) return 0;
     if (sourceType == 1) {
         if (!text || !CopyText(w->location, kPathSize, text) || !UsableOverlayFile(text)) return 0;
         if (!record && !FileExists(text)) return 0;

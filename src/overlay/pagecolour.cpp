@@ -76,11 +76,8 @@ extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *set
                                         uint16_t flag) {
     using namespace kx;
     if (formNumber < 0 || !settings) return 0;
-    auto w = NewWork<ColourWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ColourWork>();
+    if (!w) return 0;
     if (!GetGroupInfoPath(formNumber, w->groupInfo)) return 0;
     FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
     GroupInfoHeader h;
@@ -111,11 +108,8 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
                                              uint16_t capabilityCount, uint16_t *capabilities) {
     using namespace kx;
     if (!settings) return kNoFlag;
-    auto w = NewWork<ColourWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return kNoFlag;
-    }
+    auto w = TakeWork<ColourWork>();
+    if (!w) return kNoFlag;
     if (formNumber < 0) {
         int16_t device = -1;
         SearchRequest r{};
@@ -152,11 +146,8 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
 extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *previewPath) {
     using namespace kx;
     if (!previewPath) return 0;
-    auto w = NewWork<ColourWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ColourWork>();
+    if (!w) return 0;
     if (!GetGroupInfoPath(static_cast<int32_t>(formNumber), w->groupInfo)) return 0;
     FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
     GroupInfoHeader h;

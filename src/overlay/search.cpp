@@ -154,11 +154,8 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
 
 int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
                      unsigned char *record290) {
-    auto w = NewWork<SearchWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<SearchWork>();
+    if (!w) return 0;
     if (!FindLocation(w.get(), formNumber, deviceName)) return 0;
     if (location261) std::memcpy(location261, w->location, std::strlen(w->location) + 1);
     if (record290) std::memcpy(record290, w->record, kFormRecordSize);
@@ -167,11 +164,8 @@ int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location2
 
 int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text261,
                       char *groupListPath261) {
-    auto w = NewWork<SearchWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<SearchWork>();
+    if (!w) return 0;
     if (!FindRecordText(w.get(), formNumber, nullptr, !text261 && !groupListPath261)) return 0;
     if (record290) std::memcpy(record290, w->record, kFormRecordSize);
     if (text261) std::memcpy(text261, w->text, std::strlen(w->text) + 1);
@@ -181,11 +175,8 @@ int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text26
 
 SearchResult RunOverlaySearch(const SearchRequest &r) {
     if (!r.settings) return 0;
-    auto w = NewWork<SearchWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<SearchWork>();
+    if (!w) return 0;
     if (!FindLocation(w.get(), r.formNumber, "P")) return 0;
     uint8_t side = w->record[285] == 1 ? 1 : 2;
     if (r.code == 142 && r.paperSource) *r.paperSource = GetU16(w->record + 283);
