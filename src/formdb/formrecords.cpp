@@ -55,8 +55,8 @@ int FindFormRecord(int32_t number, char *name25, char *description250, char *gro
     bool found = false;
     bool ok = WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount + h.deviceCount,
                               w->run, [&](const unsigned char *rec, uint32_t) {
-                                  bool match = number != 0 ? GetI32(rec) == number
-                                                           : FieldEquals(rec + 4, 25, name25);
+                                  bool match = number != 0 ? RecordNumber(rec) == number
+                                                           : FieldEquals(RecordName(rec), 25, name25);
                                   if (!match) return false;
                                   std::memcpy(w->record, rec, kFormRecordSize);
                                   found = true;
@@ -94,7 +94,7 @@ int GetGroupInfoPath(int32_t number, char *out261) {
     if (!file || !ValidateFormNameList(file.get(), &h)) return 0;
     if (LocateFormRecord(file.get(), h, number, w->run, nullptr, w->record) != 1) return 0;
     file.reset();
-    if (!ReadEntryOfList(w->groupPath, GetU32(w->record + 286), w->text)) return 0;
+    if (!ReadEntryOfList(w->groupPath, RecordGroupIndex(w->record), w->text)) return 0;
     return GroupTextPath(w->groupPath, w->text, out261) ? 1 : 0;
 }
 

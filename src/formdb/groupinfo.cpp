@@ -162,9 +162,9 @@ bool LowerFileIndexes(File *file, const GroupInfoHeader &h, int32_t f, unsigned 
         bool changed = false;
         for (uint32_t i = 0; i < n; ++i) {
             unsigned char *e = piece + i * kOverlayEntrySize;
-            int32_t fi = GetI32(e + 34);
+            int32_t fi = EntryFileIndex(e);
             if (fi > f) {
-                PutI32(e + 34, fi - 1);
+                SetEntryFileIndex(e, fi - 1);
                 changed = true;
             }
         }
@@ -186,7 +186,7 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
     if (index >= h->entryCount) return 0;
     unsigned char entry[kOverlayEntrySize];
     if (!ReadAt(file, EntryOffset(index), entry, sizeof entry)) return 0;
-    int32_t f = GetI32(entry + 34);
+    int32_t f = EntryFileIndex(entry);
     uint32_t end = static_cast<uint32_t>(GroupInfoSize(*h));
     uint32_t from = EntryOffset(index + 1);
     if (!MoveFileBytes(file, from, end - from, -int64_t{kOverlayEntrySize}, piece)) return 0;
@@ -314,7 +314,7 @@ int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPa
             if (!SameIdentityImage(e, image34)) continue;
             if (outIndex) *outIndex = index + i;
             if (outPath261) {
-                int32_t f = GetI32(e + 34);
+                int32_t f = EntryFileIndex(e);
                 int got = ReadGroupTextChecked(file.get(), h, f, w->text);
                 if (got < 0) return 0;
                 if (got && !GroupFilePath(path, w->text, outPath261)) outPath261[0] = 0;

@@ -61,7 +61,7 @@ bool WalkEntries(File *f, const GroupInfoHeader &h, unsigned char *piece, Visit 
 // it names none, -1 when its name cannot be read.
 int OwnFileOf(File *f, const GroupInfoHeader &h, const unsigned char *entry,
               const char *groupPath, char *text261, char *out261) {
-    int got = ReadGroupTextChecked(f, h, GetI32(entry + 34), text261);
+    int got = ReadGroupTextChecked(f, h, EntryFileIndex(entry), text261);
     if (got <= 0) return got;
     if (!BeginsWithUnderscore(text261) || !IsNameInGroup(text261)) return 0;
     return GroupFilePath(groupPath, text261, out261) ? 1 : 0;
@@ -142,7 +142,7 @@ int DeleteFormRecord(int32_t number) {
     if (!f || !ValidateFormNameList(f.get(), &h)) return fail();
     uint32_t recordIndex = 0;
     if (LocateFormRecord(f.get(), h, number, w->run, &recordIndex, w->record) != 1) return fail();
-    uint32_t groupIndex = GetU32(w->record + 286);
+    uint32_t groupIndex = RecordGroupIndex(w->record);
     uint32_t end = static_cast<uint32_t>(FormListSize(h));
     uint32_t at = kFormListHeaderSize + recordIndex * kFormRecordSize;
     // The list is marked as being edited before the group name entry goes, so that a failure
@@ -169,9 +169,9 @@ int DeleteFormRecord(int32_t number) {
         bool changed = false;
         for (uint32_t i = 0; i < n; ++i) {
             unsigned char *rec = w->run + i * kFormRecordSize;
-            uint32_t g = GetU32(rec + 286);
+            uint32_t g = RecordGroupIndex(rec);
             if (g > groupIndex && g != 0xFFFFFFFFu) {
-                PutU32(rec + 286, g - 1);
+                SetRecordGroupIndex(rec, g - 1);
                 changed = true;
             }
         }
@@ -207,7 +207,7 @@ int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
             continue;
         }
         if (!ReadOverlayEntryBytes(f.get(), h, current, w->entry)) return fail();
-        int got = ReadGroupTextChecked(f.get(), h, GetI32(w->entry + 34), w->text);
+        int got = ReadGroupTextChecked(f.get(), h, EntryFileIndex(w->entry), w->text);
         if (got < 0) return fail();
         if (got && IsNameInGroup(w->text) && GroupFilePath(w->groupPath, w->text, w->path)) {
             int probe = ProbeOverlayHeader(w->path);
@@ -252,7 +252,7 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
         HasExtension(w->text, ".KZ3"))
         move(w->text);
     bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
-        int own = ReadGroupTextChecked(f.get(), h, GetI32(e + 34), w->text);
+        int own = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
         if (own < 0) return false;
         if (own && BeginsWithUnderscore(w->text) && IsNameInGroup(w->text)) move(w->text);
         return true;
@@ -275,7 +275,7 @@ uint32_t GetFormFilesSize(int32_t number) {
     uint32_t size = 0;
     if (GetSize(f.get(), &size)) total += size;
     bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
-        int got = ReadGroupTextChecked(f.get(), h, GetI32(e + 34), w->text);
+        int got = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
         if (got < 0) return false;
         if (got && w->text[0] && !std::strchr(w->text, '\\') &&
             GroupFilePath(w->groupPath, w->text, w->path)) {
@@ -318,7 +318,7 @@ int FindFormPaperInList(int32_t number, uint32_t count, const PaperEntry *list,
         FileOwner list(OpenFile(w->listPath, FileMode::Read));
         GroupNameListHeader gh;
         if (!list || !ValidateGroupNameList(list.get(), &gh) ||
-            !ReadGroupNameEntry(list.get(), gh, GetU32(w->record + 286), w->text) ||
+            !ReadGroupNameEntry(list.get(), gh, RecordGroupIndex(w->record), w->text) ||
             !GroupTextPath(w->listPath, w->text, w->groupPath))
             return -1;
     }
@@ -362,8 +362,8 @@ int FindOverlayPaperInList(const char *path, uint32_t count, const PaperEntry *l
         FileOwner f(OpenFile(path, FileMode::Read));
         unsigned char b[302];
         if (f && ReadAt(f.get(), 0, b, sizeof b)) {
-            paperId = GetU16(b + 299);
-            turn = b[301];
+            paperId = GetU16(b + kHeaderPaperIdAt);
+            turn = b[kHeaderOrientationAt];
         }
     }
     if (orientation) *orientation = turn;
@@ -395,7 +395,7 @@ int GetFormEditorFile(int32_t number, char *out261) {
         FileOwner list(OpenFile(w->listPath, FileMode::Read));
         GroupNameListHeader gh;
         if (!list || !CheckGroupNameListMagic(list.get(), &gh)) return -6;
-        if (!ReadGroupNameEntry(list.get(), gh, GetU32(w->record + 286), w->text)) return -6;
+        if (!ReadGroupNameEntry(list.get(), gh, RecordGroupIndex(w->record), w->text)) return -6;
         if (!EntryFullPath(w->listPath, w->text, w->groupPath)) return -6;
     }
     FileOwner f(OpenFile(w->groupPath, FileMode::Read));

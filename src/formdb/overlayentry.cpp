@@ -42,7 +42,7 @@ void DecodeSettingsImage(const unsigned char *b, OverlayEntry *e) {
 
 void DecodeOverlayEntry(const unsigned char *b, OverlayEntry *e) {
     DecodeSettingsImage(b, e);
-    e->fileIndex = GetI32(b + 34);
+    e->fileIndex = EntryFileIndex(b);
 }
 
 void EncodeSettingsImage(const OverlayEntry &e, unsigned char *b) {
@@ -62,7 +62,7 @@ void EncodeSettingsImage(const OverlayEntry &e, unsigned char *b) {
 
 void EncodeOverlayEntry(const OverlayEntry &e, unsigned char *b) {
     EncodeSettingsImage(e, b);
-    PutI32(b + 34, e.fileIndex);
+    SetEntryFileIndex(b, e.fileIndex);
 }
 
 bool SameIdentity(const OverlayEntry &a, const OverlayEntry &b) {

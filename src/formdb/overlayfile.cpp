@@ -89,7 +89,7 @@ void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *ent
         ReadStart(f.get(), w->header, 5);
         if (w->header[0] != kPageDataLead) {
             ReadStart(f.get(), w->header, kOverlayHeaderSize);
-            std::memcpy(entry38, w->header + 285, kSettingsImageSize);
+            std::memcpy(entry38, w->header + kHeaderImageAt, kSettingsImageSize);
             if (side) entry38[2] = side;
             return;
         }
@@ -134,9 +134,9 @@ int ReadOverlayDescription(const char *path, char *description257, uint16_t *pap
         if (paperSource) *paperSource = 0;
         return 0;
     }
-    CopyField(description257, 257, w->header + 29, 250);
-    if (paperSource) *paperSource = GetU16(w->header + 283);
-    return w->header[287];
+    CopyField(description257, 257, w->header + kHeaderDescriptionAt, 250);
+    if (paperSource) *paperSource = GetU16(w->header + kHeaderPaperSourceAt);
+    return w->header[kHeaderSideAt];
 }
 
 int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
@@ -147,13 +147,13 @@ int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
     if (!f || HasExtension(path, ".KZC")) return 0;
     if (!ReadAt(f.get(), 0, w->header, kOverlayHeaderSize)) return 0;
     if (w->header[0] == kPageDataLead) return 0;
-    if (side == 1 || side == 2) w->header[287] = side;
+    if (side == 1 || side == 2) w->header[kHeaderSideAt] = side;
     if (description) {
-        std::memset(w->header + 29, 0, 250);
-        PutText(w->header + 29, 249, description);
+        std::memset(w->header + kHeaderDescriptionAt, 0, 250);
+        PutText(w->header + kHeaderDescriptionAt, 249, description);
     }
-    if (formFlags) PutU16(w->header + 281, *formFlags);
-    if (paperSource) PutU16(w->header + 283, *paperSource);
+    if (formFlags) PutU16(w->header + kHeaderFormFlagsAt, *formFlags);
+    if (paperSource) PutU16(w->header + kHeaderPaperSourceAt, *paperSource);
     return WriteAt(f.get(), 0, w->header, kOverlayHeaderSize) ? 1 : 0;
 }
 
@@ -209,7 +209,7 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
     for (uint32_t index = 0; index < h.entryCount; ++index) {
         unsigned char entry[kOverlayEntrySize];
         if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
-        if (ReadGroupTextChecked(f.get(), h, GetI32(entry + 34), w->text) < 0) return -1;
+        if (ReadGroupTextChecked(f.get(), h, EntryFileIndex(entry), w->text) < 0) return -1;
         if (MatchesSettings(*settings, entry)) {
             if (std::strchr(w->text, '\\')) {
                 ++outside;
@@ -231,7 +231,7 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
         while (index < h.entryCount) {
             unsigned char entry[kOverlayEntrySize];
             if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
-            if (ReadGroupTextChecked(f.get(), h, GetI32(entry + 34), w->text) < 0) return -1;
+            if (ReadGroupTextChecked(f.get(), h, EntryFileIndex(entry), w->text) < 0) return -1;
             bool matches = MatchesSettings(*settings, entry);
             // The walk ends at the entry whose file is reused; entries after it stay.
             if (matches && reuse && !std::strchr(w->text, '\\')) break;
@@ -271,7 +271,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     if (!f || !ValidateGroupInfo(f.get(), &h)) return fail();
     unsigned char entry[kOverlayEntrySize];
     if (!ReadOverlayEntryBytes(f.get(), h, index, entry)) return fail();
-    int32_t slot = GetI32(entry + 34);
+    int32_t slot = EntryFileIndex(entry);
     int got = ReadGroupTextChecked(f.get(), h, slot, w->text);
     if (got < 0) return fail();
     bool named = got == 1;
@@ -296,7 +296,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     } else {
         // An entry without a file name gets one.
         if (!AppendPoolText(f.get(), &pool, newName, w->piece)) return fail();
-        PutI32(entry + 34, static_cast<int32_t>(h.slotCount));
+        SetEntryFileIndex(entry, static_cast<int32_t>(h.slotCount));
         if (!WriteAt(f.get(), EntryOffset(index), entry, sizeof entry)) return fail();
     }
     h.slotCount = pool.count;

@@ -13,6 +13,15 @@ namespace kx {
 
 constexpr uint32_t kOverlayHeaderSize = 319;
 constexpr unsigned char kPageDataLead = 0x1D;
+// Where the header's fields stand; up to the paper source where a form record has them.
+constexpr uint32_t kHeaderNameAt = 4;
+constexpr uint32_t kHeaderDescriptionAt = 29;
+constexpr uint32_t kHeaderFormFlagsAt = 281;
+constexpr uint32_t kHeaderPaperSourceAt = 283;
+constexpr uint32_t kHeaderImageAt = 285;  // the settings image; its entry mark first
+constexpr uint32_t kHeaderSideAt = 287;
+constexpr uint32_t kHeaderPaperIdAt = 299;
+constexpr uint32_t kHeaderOrientationAt = 301;
 
 int HasOverlayHeader(const char *path);
 // The same for the library's own deletions: 1 header (or no file to read), 0 none, -1 the file

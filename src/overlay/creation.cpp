@@ -37,14 +37,14 @@ struct CreateWork {
 void BuildOverlayHeader(const unsigned char *record, const OverlaySettings &s, unsigned char *out) {
     std::memset(out, 0, kOverlayHeaderSize);
     PutU32(out, kOverlayHeaderSize);
-    std::memcpy(out + 4, record + 4, kFormNameSize);
-    out[4 + kFormNameSize - 1] = 0;
-    std::memcpy(out + 29, record + 29, 249);
-    std::memcpy(out + 283, record + 283, 2);
+    std::memcpy(out + kHeaderNameAt, RecordName(record), kFormNameSize);
+    out[kHeaderNameAt + kFormNameSize - 1] = 0;
+    std::memcpy(out + kHeaderDescriptionAt, record + kRecordDescriptionAt, 249);
+    std::memcpy(out + kHeaderPaperSourceAt, record + kRecordPaperSourceAt, 2);
     OverlayEntry e;
-    EntryFromSettings(s, record[285], &e);
+    EntryFromSettings(s, RecordSide(record), &e);
     e.entryMark = 1;
-    EncodeSettingsImage(e, out + 285);
+    EncodeSettingsImage(e, out + kHeaderImageAt);
 }
 
 // Creates (or replaces) a file holding just the header. false when it cannot be created or
@@ -102,7 +102,7 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
         // The form has no overlay data yet: its entry names the directory for its files.
         if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
         if (!MakeGroupInfoPath(formNumber, w->location, w->groupInfo)) return 0;
-        if (!SetGroupNameEntry(w->groupPath, GetU32(w->record + 286), w->groupInfo)) return 0;
+        if (!SetGroupNameEntry(w->groupPath, RecordGroupIndex(w->record), w->groupInfo)) return 0;
     } else {
         std::memcpy(w->groupInfo, w->location, std::strlen(w->location) + 1);
         if (FileExists(w->groupInfo) && AgreesWithGroup(w->groupInfo, *settings) != 1) return 0;
@@ -116,7 +116,7 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     if (isNew) {
         // An empty driver text records nothing, and keeps the text the group already holds.
         const char *text = driverText && driverText[0] ? driverText : nullptr;
-        if (!AddOverlayEntry(w->groupInfo, FileNameOf(w->file), w->header + 285, text, nullptr)) {
+        if (!AddOverlayEntry(w->groupInfo, FileNameOf(w->file), w->header + kHeaderImageAt, text, nullptr)) {
             ForceDeleteFile(w->file);
             return 0;
         }
@@ -143,7 +143,7 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
         uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
         if (!ReadAt(f.get(), EntryOffset(index), w->entries, n * kOverlayEntrySize)) return 0;
         for (uint32_t i = 0; i < n && found < 0; ++i) {
-            int32_t slot = GetI32(w->entries + i * kOverlayEntrySize + 34);
+            int32_t slot = EntryFileIndex(w->entries + i * kOverlayEntrySize);
             if (!ReadGroupText(f.get(), h, slot, w->text) || !w->text[0]) continue;
             if (GroupFilePath(w->groupInfo, w->text, w->file) && EqualNoCase(w->file, overlayPath))
                 found = index + i;

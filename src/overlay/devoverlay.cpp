@@ -82,7 +82,7 @@ extern "C" int KXAPI KXGetDevFormName(int32_t formNumber, char *name) {
     if (formNumber > 0) {
         if (!ReadFormGroupText(formNumber, record, nullptr, nullptr)) return 0;
         char formName[kFormNameSize];
-        std::memcpy(formName, record + 4, kFormNameSize);
+        std::memcpy(formName, RecordName(record), kFormNameSize);
         formName[kFormNameSize - 1] = 0;
         std::memcpy(name, formName, std::strlen(formName) + 1);
         return 1;

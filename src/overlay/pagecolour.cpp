@@ -18,7 +18,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kNoFlag = 0xFFFFFFFFu;
-constexpr uint32_t kEntryMarkInHeader = 285;
 
 struct ColourWork {
     char groupInfo[kPathSize];
@@ -95,9 +94,9 @@ extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *set
     unsigned char oldEntryWord[2], newEntryWord[2], newFileWord[2];
     PutU16(oldEntryWord, entry.entryMark);
     PutU16(newEntryWord, static_cast<uint16_t>((entry.entryMark & ~kPageColourFlag) | bit));
-    PutU16(newFileWord, static_cast<uint16_t>((GetU16(w->header + kEntryMarkInHeader) & ~kPageColourFlag) | bit));
+    PutU16(newFileWord, static_cast<uint16_t>((GetU16(w->header + kHeaderImageAt) & ~kPageColourFlag) | bit));
     if (!WriteAt(group.get(), EntryOffset(index), newEntryWord, 2)) return 0;
-    if (!WriteAt(data.get(), kEntryMarkInHeader, newFileWord, 2)) {
+    if (!WriteAt(data.get(), kHeaderImageAt, newFileWord, 2)) {
         WriteAt(group.get(), EntryOffset(index), oldEntryWord, 2);
         return 0;
     }
@@ -126,7 +125,7 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
         if (result == 1 || result == 2) return kNoFlag;  // a stored form
         FileOwner data(OpenWithHeader(w->file, FileMode::Read, w->header));
         if (!data) return kNoFlag;
-        return GetU16(w->header + kEntryMarkInHeader) & kPageColourFlag;
+        return GetU16(w->header + kHeaderImageAt) & kPageColourFlag;
     }
     if (!GetGroupInfoPath(formNumber, w->groupInfo)) return kNoFlag;
     FileOwner group(OpenFile(w->groupInfo, FileMode::Read));
@@ -139,7 +138,7 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
     FileOwner data(OpenWithHeader(w->file, FileMode::Read, w->header));
     if (!data) return kNoFlag;
     uint32_t inEntry = entry.entryMark & kPageColourFlag;
-    uint32_t inFile = GetU16(w->header + kEntryMarkInHeader) & kPageColourFlag;
+    uint32_t inFile = GetU16(w->header + kHeaderImageAt) & kPageColourFlag;
     return inEntry == inFile ? inEntry : kNoFlag;
 }
 

@@ -46,13 +46,13 @@ int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName,
         if (LocateFormRecord(list.get(), h, formNumber, w->run, nullptr, w->record) != 1) return 0;
     }
     // A device overlay form counts only under its own name: "P" for printing, "C" for recording.
-    if (formNumber < 0 && deviceName && !FieldEquals(w->record + 4, kFormNameSize, deviceName))
+    if (formNumber < 0 && deviceName && !FieldEquals(RecordName(w->record), kFormNameSize, deviceName))
         return 0;
     if (recordOnly) return 1;
     FileOwner groups(OpenFile(w->groupPath, FileMode::Read));
     GroupNameListHeader gh;
     if (!groups || !ValidateGroupNameList(groups.get(), &gh)) return 0;
-    return ReadGroupNameEntry(groups.get(), gh, GetU32(w->record + 286), w->text);
+    return ReadGroupNameEntry(groups.get(), gh, RecordGroupIndex(w->record), w->text);
 }
 
 int FindLocation(SearchWork *w, int32_t formNumber, const char *deviceName) {
@@ -178,8 +178,8 @@ SearchResult RunOverlaySearch(const SearchRequest &r) {
     auto w = TakeWork<SearchWork>();
     if (!w) return 0;
     if (!FindLocation(w.get(), r.formNumber, "P")) return 0;
-    uint8_t side = w->record[285] == 1 ? 1 : 2;
-    if (r.code == 142 && r.paperSource) *r.paperSource = GetU16(w->record + 283);
+    uint8_t side = RecordSide(w->record) == 1 ? 1 : 2;
+    if (r.code == 142 && r.paperSource) *r.paperSource = RecordPaperSource(w->record);
     if (r.deviceFormNumber) *r.deviceFormNumber = -1;
     if (r.formNumber >= 0) return SearchGroup(w.get(), r, side);
     return SearchDeviceOverlay(w.get(), r, side);
