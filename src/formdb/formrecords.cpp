@@ -37,10 +37,8 @@ int ReadEntryOfList(const char *listPath, uint32_t index, char *out261) {
 }  // namespace
 
 bool GroupTextPath(const char *listPath, const char *text, char *out261) {
-    if (IsStorageReference(text) || std::strchr(text, '\\'))
-        return CopyText(out261, kPathSize, text);
-    char directory[kPathSize];
-    return DirectoryOf(directory, listPath) && JoinPath(out261, directory, text);
+    if (IsStorageReference(text)) return CopyText(out261, kPathSize, text);
+    return PathBeside(listPath, text, out261);
 }
 
 int FindFormRecord(int32_t number, char *name25, char *description250, char *groupPath261,

@@ -109,11 +109,6 @@ int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, cha
                                kPathSize);
 }
 
-bool GroupFilePath(const char *groupPath, const char *name, char *out261) {
-    if (std::strchr(name, '\\')) return CopyText(out261, kPathSize, name);
-    char directory[kPathSize];
-    return DirectoryOf(directory, groupPath) && JoinPath(out261, directory, name);
-}
 
 bool IsNameInGroup(const char *name) {
     return name && *name && !std::strchr(name, '\\') && !std::strchr(name, '/');
@@ -317,7 +312,7 @@ int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPa
                 int32_t f = EntryFileIndex(e);
                 int got = ReadGroupTextChecked(file.get(), h, f, w->text);
                 if (got < 0) return 0;
-                if (got && !GroupFilePath(path, w->text, outPath261)) outPath261[0] = 0;
+                if (got && !PathBeside(path, w->text, outPath261)) outPath261[0] = 0;
             }
             return 1;
         }

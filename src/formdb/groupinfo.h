@@ -63,9 +63,6 @@ int ReadGroupText(File *file, const GroupInfoHeader &h, int32_t slot, char *out2
 int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, char *out261);
 // Removes entry i, its file name text and its slot inside an edit (no commit). 1/0.
 int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned char *piece);
-// The path of a file name of a group: the name when it holds a backslash, else the group
-// information file's directory followed by it.
-bool GroupFilePath(const char *groupPath, const char *name, char *out261);
 // Whether a file name of a group names a file in the group's own directory: a name without
 // a separator ('\\' or '/'). Only such names are deleted or moved with the group, so that no
 // text in a file can send a deletion elsewhere.

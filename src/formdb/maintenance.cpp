@@ -64,7 +64,7 @@ int OwnFileOf(File *f, const GroupInfoHeader &h, const unsigned char *entry,
     int got = ReadGroupTextChecked(f, h, EntryFileIndex(entry), text261);
     if (got <= 0) return got;
     if (!BeginsWithUnderscore(text261) || !IsNameInGroup(text261)) return 0;
-    return GroupFilePath(groupPath, text261, out261) ? 1 : 0;
+    return PathBeside(groupPath, text261, out261) ? 1 : 0;
 }
 
 }  // namespace
@@ -86,7 +86,7 @@ int DeleteGroupInfoFile(const char *path) {
         int editor = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
         if (editor < 0) return 0;
         if (editor && BeginsWithUnderscore(w->text) && IsNameInGroup(w->text) &&
-            GroupFilePath(path, w->text, w->path))
+            PathBeside(path, w->text, w->path))
             ForceDeleteFile(w->path);
         bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
             int own = OwnFileOf(f.get(), h, e, path, w->text, w->path);
@@ -112,7 +112,7 @@ int RemoveGroupNameEntry(const char *listPath, uint32_t index) {
     GroupNameListHeader h;
     if (!f || !ValidateGroupNameList(f.get(), &h)) return 0;
     if (!ReadGroupNameEntry(f.get(), h, index, w->text)) return 0;
-    if (!EntryFullPath(listPath, w->text, w->path)) return 0;
+    if (!PathBeside(listPath, w->text, w->path)) return 0;
     // The list is marked as being edited before the form's files go: if the entry cannot be
     // removed afterwards, readers find a damaged list rather than an entry whose files are gone.
     TextPool pool = GroupListPool(h);
@@ -209,7 +209,7 @@ int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
         if (!ReadOverlayEntryBytes(f.get(), h, current, w->entry)) return fail();
         int got = ReadGroupTextChecked(f.get(), h, EntryFileIndex(w->entry), w->text);
         if (got < 0) return fail();
-        if (got && IsNameInGroup(w->text) && GroupFilePath(w->groupPath, w->text, w->path)) {
+        if (got && IsNameInGroup(w->text) && PathBeside(w->groupPath, w->text, w->path)) {
             int probe = ProbeOverlayHeader(w->path);
             if (probe < 0) return fail();
             if (probe) ForceDeleteFile(w->path);
@@ -278,7 +278,7 @@ uint32_t GetFormFilesSize(int32_t number) {
         int got = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
         if (got < 0) return false;
         if (got && w->text[0] && !std::strchr(w->text, '\\') &&
-            GroupFilePath(w->groupPath, w->text, w->path)) {
+            PathBeside(w->groupPath, w->text, w->path)) {
             FileOwner data(OpenFile(w->path, FileMode::Update));
             uint32_t s = 0;
             if (data && GetSize(data.get(), &s)) total += s;
@@ -396,7 +396,7 @@ int GetFormEditorFile(int32_t number, char *out261) {
         GroupNameListHeader gh;
         if (!list || !CheckGroupNameListMagic(list.get(), &gh)) return -6;
         if (!ReadGroupNameEntry(list.get(), gh, RecordGroupIndex(w->record), w->text)) return -6;
-        if (!EntryFullPath(w->listPath, w->text, w->groupPath)) return -6;
+        if (!PathBeside(w->listPath, w->text, w->groupPath)) return -6;
     }
     FileOwner f(OpenFile(w->groupPath, FileMode::Read));
     if (!f) return -3;
@@ -406,7 +406,7 @@ int GetFormEditorFile(int32_t number, char *out261) {
     if (!ReadGroupText(f.get(), h, h.editorFile, w->text)) return -6;
     if (!std::strchr(w->text, '\\') && BeginsWithUnderscore(w->text) &&
         HasExtension(w->text, ".KZ3")) {
-        if (!GroupFilePath(w->groupPath, w->text, w->path)) return -6;
+        if (!PathBeside(w->groupPath, w->text, w->path)) return -6;
         for (char *p = w->path; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
     } else {
         CopyText(w->path, kPathSize, w->text);

@@ -215,7 +215,7 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
                 ++outside;
                 continue;
             }
-            if (!w->text[0] || !GroupFilePath(groupPath, w->text, w->path)) return -1;
+            if (!w->text[0] || !PathBeside(groupPath, w->text, w->path)) return -1;
             reuse = true;
             break;
         }
@@ -282,8 +282,8 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     bool dropOld = false;
     char newPath[kPathSize];
     if (named && w->text[0] == '_' && IsNameInGroup(w->text) &&
-        GroupFilePath(groupPath, w->text, w->path) &&
-        !(GroupFilePath(groupPath, newName, newPath) && EqualNoCase(newPath, w->path))) {
+        PathBeside(groupPath, w->text, w->path) &&
+        !(PathBeside(groupPath, newName, newPath) && EqualNoCase(newPath, w->path))) {
         int probe = ProbeOverlayHeader(w->path);
         if (probe < 0) return fail();
         dropOld = probe == 1;

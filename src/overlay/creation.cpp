@@ -145,7 +145,7 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
         for (uint32_t i = 0; i < n && found < 0; ++i) {
             int32_t slot = EntryFileIndex(w->entries + i * kOverlayEntrySize);
             if (!ReadGroupText(f.get(), h, slot, w->text) || !w->text[0]) continue;
-            if (GroupFilePath(w->groupInfo, w->text, w->file) && EqualNoCase(w->file, overlayPath))
+            if (PathBeside(w->groupInfo, w->text, w->file) && EqualNoCase(w->file, overlayPath))
                 found = index + i;
         }
         index += n;

@@ -88,7 +88,7 @@ extern "C" int KXAPI KXGetDevFormName(int32_t formNumber, char *name) {
         return 1;
     }
     if (!ReadFormGroupText(formNumber, record, w->text, w->groupList)) return 0;
-    if (!EntryFullPath(w->groupList, w->text, w->location)) return 0;
+    if (!PathBeside(w->groupList, w->text, w->location)) return 0;
     std::memcpy(name, w->location, std::strlen(w->location) + 1);
     return 1;
 }

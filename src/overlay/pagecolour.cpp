@@ -49,7 +49,7 @@ int ChooseOverlay(ColourWork *w, File *file, const GroupInfoHeader &h, const Ove
     DecodeOverlayEntry(raw, chosen);
     *index = chooser.Choice();
     if (!ReadGroupText(file, h, chosen->fileIndex, w->text) || !w->text[0]) return 0;
-    return GroupFilePath(w->groupInfo, w->text, w->file) ? 1 : 0;
+    return PathBeside(w->groupInfo, w->text, w->file) ? 1 : 0;
 }
 
 // Opens an overlay data file that carries the 319-byte header and reads it. Files without
@@ -161,7 +161,7 @@ extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *preview
             return 0;
     } else {
         if (!ReadGroupText(group.get(), h, h.previewFile, w->text) || !w->text[0]) return 0;
-        if (!GroupFilePath(w->groupInfo, w->text, w->file)) return 0;
+        if (!PathBeside(w->groupInfo, w->text, w->file)) return 0;
     }
     std::memcpy(previewPath, w->file, std::strlen(w->file) + 1);
     return 1;

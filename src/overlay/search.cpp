@@ -58,7 +58,7 @@ int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName,
 int FindLocation(SearchWork *w, int32_t formNumber, const char *deviceName) {
     if (!FindRecordText(w, formNumber, deviceName)) return 0;
     if (IsStorageReference(w->text)) return CopyText(w->location, kPathSize, w->text) ? 1 : 0;
-    return EntryFullPath(w->groupPath, w->text, w->location) ? 1 : 0;
+    return PathBeside(w->groupPath, w->text, w->location) ? 1 : 0;
 }
 
 SearchResult SearchGroup(SearchWork *w, const SearchRequest &r, uint8_t side) {
@@ -89,7 +89,7 @@ SearchResult SearchGroup(SearchWork *w, const SearchRequest &r, uint8_t side) {
     DecodeOverlayEntry(raw, &chosen);
     // An entry whose file name cannot be read names no file to print with.
     if (!ReadGroupText(file.get(), h, chosen.fileIndex, w->text) || !w->text[0]) return 0;
-    if (!GroupFilePath(w->location, w->text, w->path)) return 0;
+    if (!PathBeside(w->location, w->text, w->path)) return 0;
     if (r.overlayPath) std::memcpy(r.overlayPath, w->path, std::strlen(w->path) + 1);
     return Packed(side, chosen.printMode, chosen.resolution);
 }

@@ -90,7 +90,7 @@ void ShowEntry(kx::File *f, const kx::GroupInfoHeader &h, const char *groupPath,
     std::printf("    colour %u, mode 0x%02X, layout %u, output %dx%d id %u, zoom %u%%, mark 0x%04X\n",
                 e.colour, e.printMode, e.printLayout, e.outputPaper.width, e.outputPaper.length,
                 e.outputPaper.paperId, e.zoomRate, e.entryMark);
-    if (name == text && kx::GroupFilePath(groupPath, text, path)) {
+    if (name == text && kx::PathBeside(groupPath, text, path)) {
         kx::FileOwner data(kx::OpenFile(path, kx::FileMode::Read));
         uint32_t size = 0;
         if (!data || !kx::GetSize(data.get(), &size)) {
