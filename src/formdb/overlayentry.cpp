@@ -1,28 +1,9 @@
 #include "formdb/overlayentry.h"
 
 #include "frame/bytes.h"
+#include "frame/paperbytes.h"
 
 namespace kx {
-
-namespace {
-
-void DecodePaper(const unsigned char *p, EntryPaper *paper) {
-    paper->width = GetI16(p);
-    paper->length = GetI16(p + 2);
-    paper->dimension3 = GetU16(p + 4);
-    paper->dimension4 = GetU16(p + 6);
-    paper->paperId = GetU16(p + 8);
-}
-
-void EncodePaper(const EntryPaper &paper, unsigned char *p) {
-    PutU16(p, static_cast<uint16_t>(paper.width));
-    PutU16(p + 2, static_cast<uint16_t>(paper.length));
-    PutU16(p + 4, paper.dimension3);
-    PutU16(p + 6, paper.dimension4);
-    PutU16(p + 8, paper.paperId);
-}
-
-}  // namespace
 
 void DecodeSettingsImage(const unsigned char *b, OverlayEntry *e) {
     e->entryMark = GetU16(b);

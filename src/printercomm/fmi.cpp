@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "frame/bytes.h"
+#include "frame/paperbytes.h"
 #include "printercomm/log.h"
 
 namespace kx {
@@ -22,23 +23,6 @@ int IsFMIRecord(const unsigned char *bytes, uint32_t length) {
     return std::memcmp(bytes, "FMI001", 6) == 0 ? 1 : 0;
 }
 
-namespace {
-void ReadPaper(const unsigned char *p, FMIPaper *out) {
-    out->width = GetU16(p);
-    out->length = GetU16(p + 2);
-    out->dimension3 = GetU16(p + 4);
-    out->dimension4 = GetU16(p + 6);
-    out->paperId = GetU16(p + 8);
-}
-void WritePaper(unsigned char *p, const FMIPaper &in) {
-    PutU16(p, in.width);
-    PutU16(p + 2, in.length);
-    PutU16(p + 4, in.dimension3);
-    PutU16(p + 6, in.dimension4);
-    PutU16(p + 8, in.paperId);
-}
-}  // namespace
-
 void ReadFMIRecord(const unsigned char *bytes, uint32_t length, FMIRecord *out) {
     unsigned char r[kFMIRecordSize] = {};
     if (length > kFMIRecordSize) length = kFMIRecordSize;
@@ -50,13 +34,13 @@ void ReadFMIRecord(const unsigned char *bytes, uint32_t length, FMIRecord *out) 
     out->side = r[37];
     out->requiredLevel = r[38];
     out->specId = GetU16(r + 39);
-    ReadPaper(r + 41, &out->paper);
+    DecodePaper(r + 41, &out->paper);
     out->orientation = r[51];
     out->resolution = GetU16(r + 52);
     out->colour = r[54];
     out->printMode = r[55];
     out->printLayout = r[56];
-    ReadPaper(r + 57, &out->outputPaper);
+    DecodePaper(r + 57, &out->outputPaper);
     out->zoomRate = GetU16(r + 67);
     out->paperSource = GetU16(r + 69);
 }
@@ -71,13 +55,13 @@ void WriteFMIRecord(const FMIRecord &in, unsigned char r[kFMIRecordSize]) {
     r[37] = in.side;
     r[38] = in.requiredLevel;
     PutU16(r + 39, in.specId);
-    WritePaper(r + 41, in.paper);
+    EncodePaper(in.paper, r + 41);
     r[51] = in.orientation;
     PutU16(r + 52, in.resolution);
     r[54] = in.colour;
     r[55] = in.printMode;
     r[56] = in.printLayout;
-    WritePaper(r + 57, in.outputPaper);
+    EncodePaper(in.outputPaper, r + 57);
     PutU16(r + 67, in.zoomRate);
     PutU16(r + 69, in.paperSource);
 }
