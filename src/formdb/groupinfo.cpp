@@ -149,24 +149,20 @@ int SetTextWith(File *file, GroupInfoHeader *h, GroupText which, const char *tex
 
 // Lowers every entry's fileIndex above f by 1, in runs of 134 entries.
 bool LowerFileIndexes(File *file, const GroupInfoHeader &h, int32_t f, unsigned char *piece) {
-    uint32_t index = 0;
-    while (index < h.entryCount) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        uint32_t at = EntryOffset(index);
-        if (!ReadAt(file, at, piece, n * kOverlayEntrySize)) return false;
+    return WalkEntryRuns(file, h, piece, [&](unsigned char *run, uint32_t first, uint32_t n) {
         bool changed = false;
         for (uint32_t i = 0; i < n; ++i) {
-            unsigned char *e = piece + i * kOverlayEntrySize;
+            unsigned char *e = run + i * kOverlayEntrySize;
             int32_t fi = EntryFileIndex(e);
             if (fi > f) {
                 SetEntryFileIndex(e, fi - 1);
                 changed = true;
             }
         }
-        if (changed && !WriteAt(file, at, piece, n * kOverlayEntrySize)) return false;
-        index += n;
-    }
-    return true;
+        if (changed && !WriteAt(file, EntryOffset(first), run, n * kOverlayEntrySize))
+            return EntryStep::Fail;
+        return EntryStep::Next;
+    });
 }
 
 }  // namespace
@@ -300,25 +296,19 @@ int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPa
         SetMessage(kMsgRegisterFailed);
         return 0;
     }
-    uint32_t index = 0;
-    while (index < h.entryCount) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        if (!ReadAt(file.get(), EntryOffset(index), w->piece, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            const unsigned char *e = w->piece + i * kOverlayEntrySize;
-            if (!SameIdentityImage(e, image34)) continue;
-            if (outIndex) *outIndex = index + i;
-            if (outPath261) {
-                int32_t f = EntryFileIndex(e);
-                int got = ReadGroupTextChecked(file.get(), h, f, w->text);
-                if (got < 0) return 0;
-                if (got && !PathBeside(path, w->text, outPath261)) outPath261[0] = 0;
-            }
-            return 1;
+    bool found = false;
+    bool ok = WalkEntries(file.get(), h, w->piece, [&](const unsigned char *e, uint32_t index) {
+        if (!SameIdentityImage(e, image34)) return EntryStep::Next;
+        if (outIndex) *outIndex = index;
+        if (outPath261) {
+            int got = ReadGroupTextChecked(file.get(), h, EntryFileIndex(e), w->text);
+            if (got < 0) return EntryStep::Fail;
+            if (got && !PathBeside(path, w->text, outPath261)) outPath261[0] = 0;
         }
-        index += n;
-    }
-    return 0;
+        found = true;
+        return EntryStep::Stop;
+    });
+    return ok && found ? 1 : 0;
 }
 
 }  // namespace kx

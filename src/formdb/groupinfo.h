@@ -15,7 +15,8 @@
 namespace kx {
 
 constexpr uint32_t kGroupInfoHeaderSize = 64;
-constexpr uint32_t kEntryRun = 134;  // entries per read (5092 bytes)
+constexpr uint32_t kEntryRun = 134;  // entries per read
+constexpr uint32_t kEntryRunBytes = kEntryRun * kOverlayEntrySize;  // 5092
 extern const char kGroupInfoMagic[24];
 
 struct GroupInfoHeader {
@@ -69,5 +70,37 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
 bool IsNameInGroup(const char *name);
 // Writes the header and cuts the file to its size: the end of an edit.
 bool CommitGroupInfo(File *file, const GroupInfoHeader &h);
+
+// What a visit during a walk over a group's entries tells the walk.
+enum class EntryStep { Next, Stop, Fail };
+
+// Reads the entries of an open group in runs of kEntryRun into run (kEntryRunBytes or more) and
+// gives visit each run: its bytes (which it may change and write back), the index of its first
+// entry and its number of entries. The walk goes on while visit answers Next. False when a read
+// failed or visit answered Fail.
+template <typename VisitRun>
+bool WalkEntryRuns(File *file, const GroupInfoHeader &h, unsigned char *run, VisitRun visit) {
+    for (uint32_t index = 0; index < h.entryCount;) {
+        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
+        if (!ReadAt(file, EntryOffset(index), run, n * kOverlayEntrySize)) return false;
+        EntryStep step = visit(run, index, n);
+        if (step == EntryStep::Fail) return false;
+        if (step == EntryStep::Stop) return true;
+        index += n;
+    }
+    return true;
+}
+
+// The same walk entry by entry: visit gets each entry's 38 bytes (in run) and its index.
+template <typename Visit>
+bool WalkEntries(File *file, const GroupInfoHeader &h, unsigned char *run, Visit visit) {
+    return WalkEntryRuns(file, h, run, [&](unsigned char *entries, uint32_t first, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            EntryStep step = visit(entries + i * kOverlayEntrySize, first + i);
+            if (step != EntryStep::Next) return step;
+        }
+        return EntryStep::Next;
+    });
+}
 
 }  // namespace kx

@@ -39,24 +39,6 @@ struct MaintenanceWork {
 
 bool BeginsWithUnderscore(const char *name) { return name[0] == '_'; }
 
-// Walks the entries of an open group in runs of 134; visit gets each entry and its index and
-// returns false to stop with failure.
-template <typename Visit>
-bool WalkEntries(File *f, const GroupInfoHeader &h, unsigned char *piece, Visit visit) {
-    uint32_t index = 0;
-    while (index < h.entryCount) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        if (!ReadAt(f, EntryOffset(index), piece, n * kOverlayEntrySize)) return false;
-        for (uint32_t i = 0; i < n; ++i) {
-            unsigned char entry[kOverlayEntrySize];
-            std::memcpy(entry, piece + i * kOverlayEntrySize, kOverlayEntrySize);
-            if (!visit(entry, index + i)) return false;
-        }
-        index += n;
-    }
-    return true;
-}
-
 // The library-made file that an entry names in the group's directory: 1 with its path, 0 when
 // it names none, -1 when its name cannot be read.
 int OwnFileOf(File *f, const GroupInfoHeader &h, const unsigned char *entry,
@@ -90,13 +72,13 @@ int DeleteGroupInfoFile(const char *path) {
             ForceDeleteFile(w->path);
         bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
             int own = OwnFileOf(f.get(), h, e, path, w->text, w->path);
-            if (own < 0) return false;
+            if (own < 0) return EntryStep::Fail;
             if (own) {
                 int probe = ProbeOverlayHeader(w->path);
-                if (probe < 0) return false;
+                if (probe < 0) return EntryStep::Fail;
                 if (probe) ForceDeleteFile(w->path);
             }
-            return true;
+            return EntryStep::Next;
         });
         if (!ok) return 0;
     }
@@ -253,9 +235,9 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
         move(w->text);
     bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
         int own = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
-        if (own < 0) return false;
+        if (own < 0) return EntryStep::Fail;
         if (own && BeginsWithUnderscore(w->text) && IsNameInGroup(w->text)) move(w->text);
-        return true;
+        return EntryStep::Next;
     });
     f.reset();
     if (!ok) return 0;
@@ -276,14 +258,14 @@ uint32_t GetFormFilesSize(int32_t number) {
     if (GetSize(f.get(), &size)) total += size;
     bool ok = WalkEntries(f.get(), h, w->piece, [&](const unsigned char *e, uint32_t) {
         int got = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
-        if (got < 0) return false;
+        if (got < 0) return EntryStep::Fail;
         if (got && w->text[0] && !std::strchr(w->text, '\\') &&
             PathBeside(w->groupPath, w->text, w->path)) {
             FileOwner data(OpenFile(w->path, FileMode::Update));
             uint32_t s = 0;
             if (data && GetSize(data.get(), &s)) total += s;
         }
-        return true;
+        return EntryStep::Next;
     });
     if (!ok) return 0;
     // The caller compares the size with the free space of the target drive, which is
@@ -333,10 +315,10 @@ int FindFormPaperInList(int32_t number, uint32_t count, const PaperEntry *list,
                 static_cast<int16_t>(list[k].length) == GetI16(e + 8))
                 i = static_cast<int>(k);
         }
-        if (i < 0) return true;
+        if (i < 0) return EntryStep::Next;
         result = i;
         if (orientation) *orientation = e[16];
-        return false;
+        return EntryStep::Stop;
     });
     return result;
 }

@@ -139,17 +139,15 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
     GroupInfoHeader h;
     if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
     int64_t found = -1;
-    for (uint32_t index = 0; index < h.entryCount && found < 0;) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        if (!ReadAt(f.get(), EntryOffset(index), w->entries, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n && found < 0; ++i) {
-            int32_t slot = EntryFileIndex(w->entries + i * kOverlayEntrySize);
-            if (!ReadGroupText(f.get(), h, slot, w->text) || !w->text[0]) continue;
-            if (PathBeside(w->groupInfo, w->text, w->file) && EqualNoCase(w->file, overlayPath))
-                found = index + i;
-        }
-        index += n;
-    }
+    bool read = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t index) {
+        if (!ReadGroupText(f.get(), h, EntryFileIndex(e), w->text) || !w->text[0])
+            return EntryStep::Next;
+        if (!PathBeside(w->groupInfo, w->text, w->file) || !EqualNoCase(w->file, overlayPath))
+            return EntryStep::Next;
+        found = index;
+        return EntryStep::Stop;
+    });
+    if (!read) return 0;
     if (found < 0) return 1;
     ForceDeleteFile(w->file);
     if (h.entryCount == 1 && h.editorFile == -1 && h.previewFile == -1) {

@@ -27,31 +27,6 @@ struct ColourWork {
     unsigned char header[kOverlayHeaderSize];
 };
 
-// Chooses the overlay of an open group as the search does. 1 with its index and its file's
-// path, 0 when none fits or its file name cannot be read.
-int ChooseOverlay(ColourWork *w, File *file, const GroupInfoHeader &h, const OverlaySettings &s,
-                  uint16_t count, const uint16_t *caps, uint32_t *index, OverlayEntry *chosen) {
-    OverlayChooser chooser(s);
-    bool stop = false;
-    for (uint32_t at = 0; at < h.entryCount && !stop;) {
-        uint32_t n = h.entryCount - at < kEntryRun ? h.entryCount - at : kEntryRun;
-        if (!ReadAt(file, EntryOffset(at), w->entries, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n && !stop; ++i) {
-            OverlayEntry e;
-            DecodeOverlayEntry(w->entries + i * kOverlayEntrySize, &e);
-            if (MatchOverlaySettings(e, s, count, caps)) stop = chooser.Offer(at + i, e);
-        }
-        at += n;
-    }
-    if (!chooser.HasChoice()) return 0;
-    unsigned char raw[kOverlayEntrySize];
-    if (!ReadOverlayEntryBytes(file, h, chooser.Choice(), raw)) return 0;
-    DecodeOverlayEntry(raw, chosen);
-    *index = chooser.Choice();
-    if (!ReadGroupText(file, h, chosen->fileIndex, w->text) || !w->text[0]) return 0;
-    return PathBeside(w->groupInfo, w->text, w->file) ? 1 : 0;
-}
-
 // Opens an overlay data file that carries the 319-byte header and reads it. Files without
 // one (colour data, the earlier generation's page data) have page data where the flag would
 // be, and are never written.
@@ -83,7 +58,8 @@ extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *set
     if (!group || !ValidateGroupInfo(group.get(), &h)) return 0;
     uint32_t index = 0;
     OverlayEntry entry;
-    if (!ChooseOverlay(w.get(), group.get(), h, *settings, capabilityCount, capabilities, &index, &entry))
+    if (!ChooseGroupOverlay(group.get(), h, w->groupInfo, *settings, capabilityCount, capabilities,
+                            nullptr, w->entries, w->text, w->file, &index, &entry))
         return 0;
     // Both places are opened for writing before either changes, so that a failure leaves them
     // agreeing.
@@ -133,7 +109,8 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
     if (!group || !ValidateGroupInfo(group.get(), &h)) return kNoFlag;
     uint32_t index = 0;
     OverlayEntry entry;
-    if (!ChooseOverlay(w.get(), group.get(), h, *settings, capabilityCount, capabilities, &index, &entry))
+    if (!ChooseGroupOverlay(group.get(), h, w->groupInfo, *settings, capabilityCount, capabilities,
+                            nullptr, w->entries, w->text, w->file, &index, &entry))
         return kNoFlag;
     FileOwner data(OpenWithHeader(w->file, FileMode::Read, w->header));
     if (!data) return kNoFlag;

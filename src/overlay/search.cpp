@@ -65,31 +65,11 @@ SearchResult SearchGroup(SearchWork *w, const SearchRequest &r, uint8_t side) {
     FileOwner file(OpenFile(w->location, FileMode::Read));
     GroupInfoHeader h;
     if (!file || !ValidateGroupInfo(file.get(), &h)) return 0;
-    OverlayChooser chooser(*r.settings);
-    bool stop = false;
-    for (uint32_t index = 0; index < h.entryCount && !stop;) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        if (!ReadAt(file.get(), EntryOffset(index), w->entries, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n && !stop; ++i) {
-            OverlayEntry e;
-            DecodeOverlayEntry(w->entries + i * kOverlayEntrySize, &e);
-            if (MatchOverlaySettings(e, *r.settings, r.capabilityCount, r.capabilities)) {
-                stop = chooser.Offer(index + i, e);
-            } else if (r.code == 141) {
-                if (r.detail) *r.detail = -3;
-                if (r.formSettings) CopyOverlaySettings(e, r.formSettings);
-            }
-        }
-        index += n;
-    }
-    if (!chooser.HasChoice()) return 0;
-    unsigned char raw[kOverlayEntrySize];
-    if (!ReadOverlayEntryBytes(file.get(), h, chooser.Choice(), raw)) return 0;
+    uint32_t index = 0;
     OverlayEntry chosen;
-    DecodeOverlayEntry(raw, &chosen);
-    // An entry whose file name cannot be read names no file to print with.
-    if (!ReadGroupText(file.get(), h, chosen.fileIndex, w->text) || !w->text[0]) return 0;
-    if (!PathBeside(w->location, w->text, w->path)) return 0;
+    if (!ChooseGroupOverlay(file.get(), h, w->location, *r.settings, r.capabilityCount,
+                            r.capabilities, &r, w->entries, w->text, w->path, &index, &chosen))
+        return 0;
     if (r.overlayPath) std::memcpy(r.overlayPath, w->path, std::strlen(w->path) + 1);
     return Packed(side, chosen.printMode, chosen.resolution);
 }
@@ -151,6 +131,33 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
 }
 
 }  // namespace
+
+int ChooseGroupOverlay(File *file, const GroupInfoHeader &h, const char *groupPath,
+                       const OverlaySettings &settings, uint16_t capabilityCount,
+                       const uint16_t *capabilities, const SearchRequest *report,
+                       unsigned char *run, char *text261, char *path261, uint32_t *index,
+                       OverlayEntry *chosen) {
+    OverlayChooser chooser(settings);
+    bool read = WalkEntries(file, h, run, [&](const unsigned char *raw, uint32_t index) {
+        OverlayEntry e;
+        DecodeOverlayEntry(raw, &e);
+        if (MatchOverlaySettings(e, settings, capabilityCount, capabilities))
+            return chooser.Offer(index, e) ? EntryStep::Stop : EntryStep::Next;
+        if (report && report->code == 141) {
+            if (report->detail) *report->detail = -3;
+            if (report->formSettings) CopyOverlaySettings(e, report->formSettings);
+        }
+        return EntryStep::Next;
+    });
+    if (!read || !chooser.HasChoice()) return 0;
+    unsigned char raw[kOverlayEntrySize];
+    if (!ReadOverlayEntryBytes(file, h, chooser.Choice(), raw)) return 0;
+    DecodeOverlayEntry(raw, chosen);
+    *index = chooser.Choice();
+    // An entry whose file name cannot be read names no file to print with.
+    if (!ReadGroupText(file, h, chosen->fileIndex, text261) || !text261[0]) return 0;
+    return PathBeside(groupPath, text261, path261) ? 1 : 0;
+}
 
 int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
                      unsigned char *record290) {

@@ -2,6 +2,7 @@
 #pragma once
 #include <cstdint>
 
+#include "formdb/groupinfo.h"
 #include "kxform.h"
 
 namespace kx {
@@ -24,6 +25,17 @@ struct SearchRequest {
 };
 
 SearchResult RunOverlaySearch(const SearchRequest &request);
+
+// Chooses the overlay of an open group (groupPath: its file's path) as the search does, reading
+// the entries into run (kEntryRunBytes) and the chosen file's name into text261. 1 with the
+// chosen entry, its index and its file's path, 0 when none fits, its file name cannot be read
+// or a read fails. With a reporting request (code 141), every entry that does not fit leaves
+// detail -3 and its settings.
+int ChooseGroupOverlay(File *file, const GroupInfoHeader &h, const char *groupPath,
+                       const OverlaySettings &settings, uint16_t capabilityCount,
+                       const uint16_t *capabilities, const SearchRequest *report,
+                       unsigned char *run, char *text261, char *path261, uint32_t *index,
+                       OverlayEntry *chosen);
 
 // Reads the location of a form (its group name entry, resolved as the search resolves it) and
 // the record's side and paper source. For a device overlay form the record must carry the
