@@ -68,6 +68,9 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
 // a separator ('\\' or '/'). Only such names are deleted or moved with the group, so that no
 // text in a file can send a deletion elsewhere.
 bool IsNameInGroup(const char *name);
+// Whether a file name of a group is one the library made (it begins with '_'): only those are
+// deleted with the group or its entries.
+inline bool IsLibraryMadeName(const char *name) { return name[0] == '_'; }
 // Writes the header and cuts the file to its size: the end of an edit.
 bool CommitGroupInfo(File *file, const GroupInfoHeader &h);
 

@@ -281,7 +281,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     // keeps it: it is the file being registered.
     bool dropOld = false;
     char newPath[kPathSize];
-    if (named && w->text[0] == '_' && IsNameInGroup(w->text) &&
+    if (named && IsLibraryMadeName(w->text) && IsNameInGroup(w->text) &&
         PathBeside(groupPath, w->text, w->path) &&
         !(PathBeside(groupPath, newName, newPath) && EqualNoCase(newPath, w->path))) {
         int probe = ProbeOverlayHeader(w->path);

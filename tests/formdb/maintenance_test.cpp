@@ -10,7 +10,9 @@
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/grouplist.h"
-#include "formdb/maintenance.h"
+#include "formdb/deletion.h"
+#include "formdb/formfiles.h"
+#include "formdb/formpaper.h"
 #include "frame/module.h"
 #include "frame/platform.h"
 
