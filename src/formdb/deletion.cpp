@@ -163,10 +163,10 @@ int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
         SetMessageKeeping401(kMsgDeleteOverlayFailed);
         return 0;
     };
-    if (!flags || !GetGroupInfoPath(number, w->groupPath)) return fail();
-    FileOwner f(OpenFile(w->groupPath, FileMode::Update));
+    if (!flags) return fail();
+    FileOwner f;
     GroupInfoHeader h;
-    if (!f || !ValidateGroupInfo(f.get(), &h)) return fail();
+    if (!OpenFormGroup(number, FileMode::Update, w->groupPath, &f, &h)) return fail();
     if (h.entryCount == 0) return 1;
     bool any = false;
     for (uint32_t k = 0; k < h.entryCount; ++k) any = any || flags[k] != 0;

@@ -39,10 +39,10 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
     auto w = TakeWork<FilesWork>();
     if (!w) return 0;
     LoadMessageText(606, w->question, sizeof w->question);
-    if (!newDirectory || !GetGroupInfoPath(number, w->groupPath)) return 0;
-    FileOwner f(OpenFile(w->groupPath, FileMode::Update));
+    if (!newDirectory) return 0;
+    FileOwner f;
     GroupInfoHeader h;
-    if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+    if (!OpenFormGroup(number, FileMode::Update, w->groupPath, &f, &h)) return 0;
     if (!DirectoryOf(w->oldDir, w->groupPath) || !CopyText(w->newDir, kPathSize, newDirectory))
         return 0;
     size_t n = std::strlen(w->newDir);
@@ -82,10 +82,9 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
 uint32_t GetFormFilesSize(int32_t number) {
     auto w = TakeWork<FilesWork>();
     if (!w) return 0;
-    if (!GetGroupInfoPath(number, w->groupPath)) return 0;
-    FileOwner f(OpenFile(w->groupPath, FileMode::Update));
+    FileOwner f;
     GroupInfoHeader h;
-    if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+    if (!OpenFormGroup(number, FileMode::Update, w->groupPath, &f, &h)) return 0;
     uint64_t total = 0;
     uint32_t size = 0;
     if (GetSize(f.get(), &size)) total += size;

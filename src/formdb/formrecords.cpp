@@ -221,12 +221,18 @@ int UpdateFormRecord(int32_t number, const char *name, const char *description,
     return 1;
 }
 
+bool OpenFormGroup(int32_t number, FileMode mode, char *path261, FileOwner *file,
+                   GroupInfoHeader *h) {
+    if (!GetGroupInfoPath(number, path261)) return false;
+    file->reset(OpenFile(path261, mode));
+    return *file && ValidateGroupInfo(file->get(), h);
+}
+
 uint32_t GetOverlayEntryCount(int32_t number) {
     char path[kPathSize];
-    if (!GetGroupInfoPath(number, path)) return 0;
-    FileOwner file(OpenFile(path, FileMode::Read));
+    FileOwner file;
     GroupInfoHeader h;
-    if (!file || !ValidateGroupInfo(file.get(), &h)) return 0;
+    if (!OpenFormGroup(number, FileMode::Read, path, &file, &h)) return 0;
     return h.entryCount;
 }
 

@@ -1,23 +1,13 @@
 #include "formdb/overlayentry.h"
 
 #include "frame/bytes.h"
-#include "frame/paperbytes.h"
+#include "frame/imagebytes.h"
 
 namespace kx {
 
 void DecodeSettingsImage(const unsigned char *b, OverlayEntry *e) {
     e->entryMark = GetU16(b);
-    e->side = b[2];
-    e->requiredLevel = b[3];
-    e->specId = GetU16(b + 4);
-    DecodePaper(b + 6, &e->paper);
-    e->orientation = b[16];
-    e->resolution = GetU16(b + 17);
-    e->colour = b[19];
-    e->printMode = b[20];
-    e->printLayout = b[21];
-    DecodePaper(b + 22, &e->outputPaper);
-    e->zoomRate = GetU16(b + 32);
+    DecodeImageFields(b, e);
     e->fileIndex = -1;
 }
 
@@ -28,17 +18,7 @@ void DecodeOverlayEntry(const unsigned char *b, OverlayEntry *e) {
 
 void EncodeSettingsImage(const OverlayEntry &e, unsigned char *b) {
     PutU16(b, e.entryMark);
-    b[2] = e.side;
-    b[3] = e.requiredLevel;
-    PutU16(b + 4, e.specId);
-    EncodePaper(e.paper, b + 6);
-    b[16] = e.orientation;
-    PutU16(b + 17, e.resolution);
-    b[19] = e.colour;
-    b[20] = e.printMode;
-    b[21] = e.printLayout;
-    EncodePaper(e.outputPaper, b + 22);
-    PutU16(b + 32, e.zoomRate);
+    EncodeImageFields(e, b);
 }
 
 void EncodeOverlayEntry(const OverlayEntry &e, unsigned char *b) {

@@ -134,10 +134,9 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
     }
     auto w = TakeWork<CreateWork>();
     if (!w) return 0;
-    if (!GetGroupInfoPath(formNumber, w->groupInfo)) return 0;
-    FileOwner f(OpenFile(w->groupInfo, FileMode::Update));
+    FileOwner f;
     GroupInfoHeader h;
-    if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+    if (!OpenFormGroup(formNumber, FileMode::Update, w->groupInfo, &f, &h)) return 0;
     int64_t found = -1;
     bool read = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t index) {
         if (!ReadGroupText(f.get(), h, EntryFileIndex(e), w->text) || !w->text[0])

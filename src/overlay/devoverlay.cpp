@@ -114,12 +114,7 @@ extern "C" int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabil
         int32_t number = KXGetFormID(text);
         if (number > 0) {
             if (settings) {
-                SearchRequest r{};
-                r.code = -141;
-                r.settings = settings;
-                r.capabilityCount = capabilityCount;
-                r.capabilities = capabilities;
-                r.formNumber = number;
+                SearchRequest r = PlainSearch(settings, capabilityCount, capabilities, number);
                 if (RunOverlaySearch(r)) {
                     *formNumber = static_cast<uint32_t>(number);
                     return 1;

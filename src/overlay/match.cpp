@@ -1,7 +1,7 @@
 #include "overlay/match.h"
 
 #include "frame/module.h"
-#include "frame/paperbytes.h"
+#include "frame/imagebytes.h"
 
 namespace kx {
 

@@ -52,10 +52,9 @@ extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *set
     if (formNumber < 0 || !settings) return 0;
     auto w = TakeWork<ColourWork>();
     if (!w) return 0;
-    if (!GetGroupInfoPath(formNumber, w->groupInfo)) return 0;
-    FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
+    FileOwner group;
     GroupInfoHeader h;
-    if (!group || !ValidateGroupInfo(group.get(), &h)) return 0;
+    if (!OpenFormGroup(formNumber, FileMode::Update, w->groupInfo, &group, &h)) return 0;
     uint32_t index = 0;
     OverlayEntry entry;
     if (!ChooseGroupOverlay(group.get(), h, w->groupInfo, *settings, capabilityCount, capabilities,
@@ -87,12 +86,7 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
     if (!w) return kNoFlag;
     if (formNumber < 0) {
         int16_t device = -1;
-        SearchRequest r{};
-        r.code = -141;
-        r.settings = settings;
-        r.capabilityCount = capabilityCount;
-        r.capabilities = capabilities;
-        r.formNumber = formNumber;
+        SearchRequest r = PlainSearch(settings, capabilityCount, capabilities, formNumber);
         r.deviceFormNumber = &device;
         r.overlayPath = w->file;
         SearchResult result = RunOverlaySearch(r);
@@ -103,10 +97,9 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
         if (!data) return kNoFlag;
         return GetU16(w->header + kHeaderImageAt) & kPageColourFlag;
     }
-    if (!GetGroupInfoPath(formNumber, w->groupInfo)) return kNoFlag;
-    FileOwner group(OpenFile(w->groupInfo, FileMode::Read));
+    FileOwner group;
     GroupInfoHeader h;
-    if (!group || !ValidateGroupInfo(group.get(), &h)) return kNoFlag;
+    if (!OpenFormGroup(formNumber, FileMode::Read, w->groupInfo, &group, &h)) return kNoFlag;
     uint32_t index = 0;
     OverlayEntry entry;
     if (!ChooseGroupOverlay(group.get(), h, w->groupInfo, *settings, capabilityCount, capabilities,
@@ -124,10 +117,10 @@ extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *preview
     if (!previewPath) return 0;
     auto w = TakeWork<ColourWork>();
     if (!w) return 0;
-    if (!GetGroupInfoPath(static_cast<int32_t>(formNumber), w->groupInfo)) return 0;
-    FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
+    FileOwner group;
     GroupInfoHeader h;
-    if (!group || !ValidateGroupInfo(group.get(), &h)) return 0;
+    if (!OpenFormGroup(static_cast<int32_t>(formNumber), FileMode::Update, w->groupInfo, &group, &h))
+        return 0;
     if (h.previewFile == -1) {
         // The preview file sits beside the group information file, registered by its full path.
         if (!std::strchr(FileNameOf(w->groupInfo), '.')) return 0;

@@ -180,6 +180,17 @@ int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text26
     return 1;
 }
 
+SearchRequest PlainSearch(const OverlaySettings *settings, uint16_t capabilityCount,
+                          const uint16_t *capabilities, int32_t formNumber) {
+    SearchRequest r{};
+    r.code = -141;
+    r.settings = settings;
+    r.capabilityCount = capabilityCount;
+    r.capabilities = capabilities;
+    r.formNumber = formNumber;
+    return r;
+}
+
 SearchResult RunOverlaySearch(const SearchRequest &r) {
     if (!r.settings) return 0;
     auto w = TakeWork<SearchWork>();

@@ -25,6 +25,9 @@ struct SearchRequest {
 };
 
 SearchResult RunOverlaySearch(const SearchRequest &request);
+// The plain search (-141) of a form under settings and capabilities, with no out pointers.
+SearchRequest PlainSearch(const OverlaySettings *settings, uint16_t capabilityCount,
+                          const uint16_t *capabilities, int32_t formNumber);
 
 // Chooses the overlay of an open group (groupPath: its file's path) as the search does, reading
 // the entries into run (kEntryRunBytes) and the chosen file's name into text261. 1 with the

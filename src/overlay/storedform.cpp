@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "frame/paperbytes.h"
+#include "frame/imagebytes.h"
 #include "overlay/match.h"
 #include "printercomm/fmi.h"
 #include "printercomm/forminfo.h"
