@@ -26,6 +26,22 @@ void StoreFMI(unsigned char *area, uint32_t *areaLength, const unsigned char *fm
     std::memcpy(area, fmi, length);
     *areaLength = length;
 }
+
+// Takes one field of a reply's data area at *p (at least one byte left): its length byte and
+// that many bytes. False when no byte follows the length byte or the field runs past the end.
+bool TakeField(const unsigned char **p, uint32_t *remaining, const unsigned char **field,
+               uint32_t *length) {
+    *length = *(*p)++;
+    --*remaining;
+    if (*remaining == 0) return false;
+    *field = *p;
+    if (*length > 0) {
+        if (*length > *remaining) return false;
+        *p += *length;
+        *remaining -= *length;
+    }
+    return true;
+}
 }  // namespace
 
 uint32_t StoredFormRecordSize(uint32_t kind) {
@@ -112,25 +128,10 @@ uint32_t WalkKJLData(const unsigned char *data, uint32_t dataLength, uint32_t ki
     uint32_t row = 0;
     while (remaining > 0) {
         if (records && row >= maxRows) break;
-        uint32_t nameLength = *p++;
-        --remaining;
-        if (remaining == 0) break;
-        const unsigned char *name = p;
-        if (nameLength > 0) {
-            if (nameLength > remaining) break;
-            p += nameLength;
-            remaining -= nameLength;
-        }
-        if (remaining == 0) break;
-        uint32_t fmiLength = *p++;
-        --remaining;
-        if (remaining == 0) break;
-        const unsigned char *fmi = p;
-        if (fmiLength > 0) {
-            if (fmiLength > remaining) break;
-            p += fmiLength;
-            remaining -= fmiLength;
-        }
+        const unsigned char *name = nullptr, *fmi = nullptr;
+        uint32_t nameLength = 0, fmiLength = 0;
+        if (!TakeField(&p, &remaining, &name, &nameLength) || remaining == 0) break;
+        if (!TakeField(&p, &remaining, &fmi, &fmiLength)) break;
         if (records) {
             if (kind == kStoredFormRecords) {
                 StoredFormRecord &r = static_cast<StoredFormRecord *>(records)[row];
