@@ -32,12 +32,42 @@ bool ReadValue(const char *file, const char *section, const char *key, char *out
     return true;
 }
 
+// The database profile's text is read whole when it is at most this long; a longer one is
+// read key by key through the platform.
+constexpr uint32_t kProfileTextSize = 4096;
+
 struct ProfileWork {
     char profile[kPathSize];
     char system[kPathSize];
     char legacy[kPathSize];
     char value[kPathSize];
+    char text[kProfileTextSize];
 };
+
+// White space as the profile reading cuts it from lines (CR and LF break lines).
+bool IsProfileSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A;
+}
+
+char UpperAscii(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
+// Whether n bytes of a profile's text name what is asked for: 1 the same, 0 not, -1 unsure
+// (non-ASCII bytes that the platform might fold otherwise).
+int SameName(const char *name, size_t n, const char *asked) {
+    size_t m = std::strlen(asked);
+    bool ascii = true;
+    for (size_t i = 0; i < n; ++i) ascii = ascii && static_cast<unsigned char>(name[i]) < 0x80;
+    for (size_t i = 0; i < m; ++i) ascii = ascii && static_cast<unsigned char>(asked[i]) < 0x80;
+    if (n != m) return ascii ? 0 : -1;
+    if (std::memcmp(name, asked, n) == 0) return 1;
+    if (!ascii) return -1;
+    for (size_t i = 0; i < n; ++i) {
+        if (UpperAscii(static_cast<unsigned char>(name[i])) !=
+            UpperAscii(static_cast<unsigned char>(asked[i])))
+            return 0;
+    }
+    return 1;
+}
 
 bool ProfilePathIn(const char *systemDir, const char *name, char *out261) {
     return JoinPath(out261, systemDir, name);
@@ -93,6 +123,37 @@ int EnsureProfile() {
     return 1;
 }
 
+namespace {
+
+// The database paths from the profile's text, read in one go: 1 found, 0 a value missing (as
+// the key by key reading leaves it), -1 when the text cannot be read or is not plain enough.
+// The profile is the platform's, as its profile reading is: it is read through the platform's
+// own files, not through the file layer of the database files.
+int PathsFromText(ProfileWork *w, char *formPath, char *groupPath) {
+    uint32_t length = 0;
+    {
+        FileOwner f(PlatformFileOpener()(w->profile, FileMode::Read));
+        if (!f || !GetSize(f.get(), &length) || length > kProfileTextSize ||
+            !ReadAt(f.get(), 0, w->text, length))
+            return -1;
+    }
+    char user[kPathSize];
+    ProfileLookup got = LookUpProfileText(w->text, length, kEnvironment, "USER", user);
+    if (got == ProfileLookup::Found)
+        got = LookUpProfileText(w->text, length, user, "FormName", w->value);
+    char group[kPathSize] = "";
+    ProfileLookup gotGroup = ProfileLookup::Found;
+    if (got == ProfileLookup::Found && groupPath)
+        gotGroup = LookUpProfileText(w->text, length, user, "GroupName", group);
+    if (got == ProfileLookup::Unsure || gotGroup == ProfileLookup::Unsure) return -1;
+    if (got == ProfileLookup::Missing) return 0;
+    if (formPath) std::memcpy(formPath, w->value, kPathSize);
+    if (groupPath) std::memcpy(groupPath, group, std::strlen(group) + 1);
+    return gotGroup == ProfileLookup::Found ? 1 : 0;
+}
+
+}  // namespace
+
 int GetDatabasePaths(char *formPath, char *groupPath) {
     PendingMessageId = 0;
     if (formPath) formPath[0] = 0;
@@ -100,6 +161,11 @@ int GetDatabasePaths(char *formPath, char *groupPath) {
     auto w = TakeWork<ProfileWork>();
     if (!w) return 0;
     if (!GetProfilePath(w->profile)) return 0;
+    // Most calls find the profile there and plain: its text, read once, gives the values.
+    int fromText = PathsFromText(w.get(), formPath, groupPath);
+    if (fromText >= 0) return fromText;
+    // Otherwise the platform's profile reading is asked key by key (and a missing profile is
+    // made first).
     if (!FileExists(w->profile) && !EnsureProfile()) return 0;
     char user[kPathSize];
     if (!ReadValue(w->profile, kEnvironment, "USER", user)) return 0;
@@ -189,6 +255,68 @@ bool ValidPrefixChar(char c) {
 }
 
 }  // namespace
+
+ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *section,
+                                const char *key, char *out261) {
+    out261[0] = 0;
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(text);
+    // Texts in other encodings are decoded by the platform.
+    if (length >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)))
+        return ProfileLookup::Unsure;
+    if (length >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) return ProfileLookup::Unsure;
+    if (std::memchr(text, 0, length)) return ProfileLookup::Unsure;
+    const char *end = text + length;
+    bool inSection = false, seenSection = false, found = false;
+    const char *value = nullptr, *valueEnd = nullptr;
+    for (const char *p = text; p < end;) {
+        const char *a = p, *b = p;
+        while (b < end && *b != '\r' && *b != '\n') ++b;
+        p = b;
+        while (p < end && (*p == '\r' || *p == '\n')) ++p;
+        while (a < b && IsProfileSpace(*a)) ++a;
+        while (b > a && IsProfileSpace(b[-1])) --b;
+        if (a == b) continue;
+        if (*a == '[') {
+            if (b - a < 2 || b[-1] != ']') return ProfileLookup::Unsure;
+            const char *name = a + 1;
+            size_t n = static_cast<size_t>(b - a) - 2;
+            if (std::memchr(name, ']', n) ||
+                (n > 0 && (IsProfileSpace(name[0]) || IsProfileSpace(name[n - 1]))))
+                return ProfileLookup::Unsure;
+            int same = SameName(name, n, section);
+            if (same < 0) return ProfileLookup::Unsure;
+            // Only the first section of a name counts; whether the platform looks further
+            // when the key is not in it is not certain.
+            if (same && seenSection && !found) return ProfileLookup::Unsure;
+            inSection = same && !seenSection;
+            seenSection = seenSection || same;
+            continue;
+        }
+        if (!inSection || found) continue;
+        const char *eq = static_cast<const char *>(std::memchr(a, '=', static_cast<size_t>(b - a)));
+        const char *keyEnd = eq ? eq : b;
+        while (keyEnd > a && IsProfileSpace(keyEnd[-1])) --keyEnd;
+        int same = SameName(a, static_cast<size_t>(keyEnd - a), key);
+        if (same < 0) return ProfileLookup::Unsure;
+        if (!same) continue;
+        found = true;
+        value = valueEnd = b;
+        if (eq) {
+            value = eq + 1;
+            while (value < b && IsProfileSpace(*value)) ++value;
+        }
+    }
+    if (!found) return ProfileLookup::Missing;
+    if (valueEnd - value >= 2 && (*value == '"' || *value == '\'') && valueEnd[-1] == *value) {
+        ++value;
+        --valueEnd;
+    }
+    size_t n = static_cast<size_t>(valueEnd - value);
+    if (n == 0 || n > static_cast<size_t>(kPathSize) - 1) return ProfileLookup::Missing;
+    std::memcpy(out261, value, n);
+    out261[n] = 0;
+    return ProfileLookup::Found;
+}
 
 void ParseRange(const char *value, NumberRange *range) {
     if (!value || !*value) return;

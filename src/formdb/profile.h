@@ -25,6 +25,18 @@ bool FindDriverProfile(char *out261);
 // ABCDE0PH.DAT. False when the name is too short to carry the mark.
 bool DriverProfileNameFor(const char *libraryFileName, char *out261);
 
+// A value looked up in a profile's text as the platform's profile reading gives it: lines
+// broken at CR or LF and cut of white space, "[name]" opening a section, the first "key=value"
+// line of the first section of the name (names compared without regard to ASCII case) giving
+// the value, a line without '=' giving its key an empty value, one pair of enclosing quotes
+// (' or ") dropped. Found only for a value of 1 to 260 characters (into out261), Missing for
+// none or a longer one, Unsure where the text is not plain enough to be sure of the platform's
+// answer (byte order marks, NUL bytes, odd section lines, a second section of the name,
+// non-ASCII names that differ): the caller asks the platform then.
+enum class ProfileLookup { Found, Missing, Unsure };
+ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *section,
+                                const char *key, char *out261);
+
 // Pure parts of the range rules, for the callers above and their tests.
 struct NumberRange {
     uint32_t min;
