@@ -197,56 +197,36 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
     return 1;
 }
 
-int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
-                    const char *driverText, const char *editorFile) {
-    auto w = TakeWork<GroupWork>();
-    if (!w) return 0;
-    // Nothing below allocates: the failure is this operation's own, whatever an earlier call
-    // left behind.
-    auto fail = [] {
-        SetMessage(kMsgRegisterFailed);
-        return 0;
-    };
-    // Texts that no slot can hold are refused before the file is touched, so that they
-    // cannot leave a group half edited.
-    auto tooLong = [](const char *text) { return text && std::strlen(text) > kMaxTextLength; };
-    if (!path || tooLong(fileName) || tooLong(driverText) || tooLong(editorFile)) return fail();
-    FileOwner file;
-    GroupInfoHeader h{-1, -1, -1, 0, 0, 0};
-    bool created = false;
-    if (FileExists(path)) {
-        file.reset(OpenFile(path, FileMode::Update));
-        if (!file || !ValidateGroupInfo(file.get(), &h)) return fail();
-        if (!BeginEdit(file.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return fail();
-    } else {
-        // A new file is written from its end; its header comes last, and a failure removes it.
-        file.reset(OpenFile(path, FileMode::Create));
-        if (!file) return fail();
-        created = true;
-    }
-    auto failEdit = [&] {
-        file.reset();
-        if (created) ForceDeleteFile(path);
-        return fail();
-    };
+namespace {
+
+// Texts that no slot can hold are refused before the file is touched, so that they cannot leave
+// a group half edited.
+bool TooLong(const char *text) { return text && std::strlen(text) > kMaxTextLength; }
+
+// Adds the entry and texts to an open group with header h: an existing one inside an edit, a
+// created one written from its end (its header comes last). 1/0; the caller cleans up.
+int AddEntryTo(File *file, GroupInfoHeader h, bool created, const char *fileName,
+               const unsigned char *image34, const char *driverText, const char *editorFile,
+               GroupWork *w) {
+    if (!created && !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(h)))) return 0;
     if (created) {
         // Slot 0 for a non-empty driver text, the next for a non-empty editor file name.
         TextPool pool = GroupInfoPool(h);
         if (driverText && *driverText) {
-            if (!AppendPoolText(file.get(), &pool, driverText, w->piece)) return failEdit();
+            if (!AppendPoolText(file, &pool, driverText, w->piece)) return 0;
             h.driverText = static_cast<int32_t>(pool.count - 1);
         }
         if (editorFile && *editorFile) {
-            if (!AppendPoolText(file.get(), &pool, editorFile, w->piece)) return failEdit();
+            if (!AppendPoolText(file, &pool, editorFile, w->piece)) return 0;
             h.editorFile = static_cast<int32_t>(pool.count - 1);
         }
         h.slotCount = pool.count;
         h.areaSize = pool.areaSize;
     } else {
-        if (driverText && !SetTextWith(file.get(), &h, GroupText::Driver, driverText, w->piece))
-            return failEdit();
-        if (editorFile && !SetTextWith(file.get(), &h, GroupText::Editor, editorFile, w->piece))
-            return failEdit();
+        if (driverText && !SetTextWith(file, &h, GroupText::Driver, driverText, w->piece))
+            return 0;
+        if (editorFile && !SetTextWith(file, &h, GroupText::Editor, editorFile, w->piece))
+            return 0;
     }
     if (image34) {
         OverlayEntry e;
@@ -256,33 +236,88 @@ int AddOverlayEntry(const char *path, const char *fileName, const unsigned char 
         std::memcpy(w->entry, image34, kSettingsImageSize);  // the image exactly as given
         TextPool pool = GroupInfoPool(h);
         uint32_t poolBytes = static_cast<uint32_t>(TextPoolEnd(pool) - pool.tableStart);
-        if (!MoveFileBytes(file.get(), pool.tableStart, poolBytes, kOverlayEntrySize, w->piece))
-            return failEdit();
-        if (!WriteAt(file.get(), EntryOffset(h.entryCount), w->entry, kOverlayEntrySize))
-            return failEdit();
+        if (!MoveFileBytes(file, pool.tableStart, poolBytes, kOverlayEntrySize, w->piece))
+            return 0;
+        if (!WriteAt(file, EntryOffset(h.entryCount), w->entry, kOverlayEntrySize)) return 0;
         h.entryCount += 1;
         if (fileName) {
             pool = GroupInfoPool(h);
-            if (!AppendPoolText(file.get(), &pool, fileName, w->piece)) return failEdit();
+            if (!AppendPoolText(file, &pool, fileName, w->piece)) return 0;
             h.slotCount = pool.count;
             h.areaSize = pool.areaSize;
         }
     }
-    if (!CommitGroupInfo(file.get(), h)) return failEdit();
-    return 1;
+    return CommitGroupInfo(file, h) ? 1 : 0;
 }
 
-int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
+// Nothing in the additions allocates: their failure is their own, whatever an earlier call
+// left behind.
+int RegisterFailed() {
+    SetMessage(kMsgRegisterFailed);
+    return 0;
+}
+
+}  // namespace
+
+int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
+                    const char *driverText, const char *editorFile) {
     auto w = TakeWork<GroupWork>();
     if (!w) return 0;
-    GroupInfoHeader h;
-    if (!file || !ValidateGroupInfo(file, &h) || index >= h.entryCount ||
-        !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(h))) ||
-        !RemoveEntryInEdit(file, &h, index, w->piece) || !CommitGroupInfo(file, h)) {
+    if (!path || TooLong(fileName) || TooLong(driverText) || TooLong(editorFile))
+        return RegisterFailed();
+    FileOwner file;
+    GroupInfoHeader h{-1, -1, -1, 0, 0, 0};
+    bool created = false;
+    if (FileExists(path)) {
+        file.reset(OpenFile(path, FileMode::Update));
+        if (!file || !ValidateGroupInfo(file.get(), &h)) return RegisterFailed();
+    } else {
+        // A new file is written from its end; a failure removes it.
+        file.reset(OpenFile(path, FileMode::Create));
+        if (!file) return RegisterFailed();
+        created = true;
+    }
+    if (AddEntryTo(file.get(), h, created, fileName, image34, driverText, editorFile, w.get()))
+        return 1;
+    file.reset();
+    if (created) ForceDeleteFile(path);
+    return RegisterFailed();
+}
+
+int AddOverlayEntryTo(File *group, const GroupInfoHeader &h, const char *fileName,
+                      const unsigned char *image34, const char *driverText,
+                      const char *editorFile) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    if (!group || TooLong(fileName) || TooLong(driverText) || TooLong(editorFile))
+        return RegisterFailed();
+    if (AddEntryTo(group, h, false, fileName, image34, driverText, editorFile, w.get())) return 1;
+    return RegisterFailed();
+}
+
+namespace {
+
+int RemoveEntryWith(File *file, GroupInfoHeader *h, bool validate, uint32_t index) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    if (!file || (validate && !ValidateGroupInfo(file, h)) || index >= h->entryCount ||
+        !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(*h))) ||
+        !RemoveEntryInEdit(file, h, index, w->piece) || !CommitGroupInfo(file, *h)) {
         SetMessage(kMsgDeleteOverlayFailed);
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
+    GroupInfoHeader h;
+    return RemoveEntryWith(file, &h, true, index);
+}
+
+int RemoveOverlayEntryOf(File *file, GroupInfoHeader h, uint32_t index) {
+    return RemoveEntryWith(file, &h, false, index);
 }
 
 int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPath261,

@@ -45,8 +45,14 @@ int CheckGroupInfoMagic(File *file, GroupInfoHeader *out);
 int ValidateGroupInfo(File *file, GroupInfoHeader *out);
 int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
                     const char *driverText, const char *editorFile);
+// The same in a group the caller opened for update and validated (h its header); it stays open.
+int AddOverlayEntryTo(File *group, const GroupInfoHeader &h, const char *fileName,
+                      const unsigned char *image34, const char *driverText,
+                      const char *editorFile);
 // The caller opened the file (for update) and closes it.
 int RemoveOverlayEntry(File *file, const char *path, uint32_t index);
+// The same for a file the caller validated, h its header.
+int RemoveOverlayEntryOf(File *file, GroupInfoHeader h, uint32_t index);
 int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPath261,
                      uint32_t *outIndex);
 // Changes a header text in the pool; the caller writes the header back (inside an edit begun

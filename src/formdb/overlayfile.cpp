@@ -76,19 +76,24 @@ int ProbeOverlayHeader(const char *path) {
 int HasOverlayHeader(const char *path) { return ProbeOverlayHeader(path) == 0 ? 0 : 1; }
 
 void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38) {
+    FileOwner f(path ? OpenFile(path, FileMode::Read) : nullptr);
+    ReadOverlayEntryFromOpenFile(f.get(), path, side, entry38);
+}
+
+void ReadOverlayEntryFromOpenFile(File *f, const char *path, uint8_t side,
+                                  unsigned char *entry38) {
     std::memset(entry38, 0, kSettingsImageSize);
     auto w = NewWork<OverlayWork>();
     if (!w || !path) return;
     if (!HasExtension(path, ".KZC")) {
-        FileOwner f(OpenFile(path, FileMode::Read));
         if (!f) {
             // Nothing read: the settings stay zero, the side is still the one asked for.
             if (side) entry38[2] = side;
             return;
         }
-        ReadStart(f.get(), w->header, 5);
+        ReadStart(f, w->header, 5);
         if (w->header[0] != kPageDataLead) {
-            ReadStart(f.get(), w->header, kOverlayHeaderSize);
+            ReadStart(f, w->header, kOverlayHeaderSize);
             std::memcpy(entry38, w->header + kHeaderImageAt, kSettingsImageSize);
             if (side) entry38[2] = side;
             return;
@@ -102,10 +107,9 @@ void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *ent
     e.specId = 0xFFFF;
     e.colour = 2;
     e.zoomRate = 100;
-    FileOwner f(OpenFile(path, FileMode::Read));
     if (f) {
         unsigned char first[10] = {};
-        ReadStart(f.get(), first, 10);
+        ReadStart(f, first, 10);
         e.resolution = std::memcmp(first + 1, "0;0.24muE", 9) == 0 ? 600 : 300;
     }
     EncodeSettingsImage(e, entry38);
@@ -187,29 +191,19 @@ int NumberOfName(const char *name) {
 
 }  // namespace
 
-int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261) {
-    auto w = TakeWork<OverlayWork>();
-    if (!w) return -1;
-    if (!settings || !groupPath) return -1;
-    uint32_t min = 0, max = 0;
-    GetOverlayNumberRange(&min, &max);
-    FileOwner f(OpenFile(groupPath, FileMode::Update));
-    if (!f) {
-        // A group file that is there but cannot be opened (another process is updating it)
-        // has entries of its own: the first number would name a file that one of them uses.
-        if (FileExists(groupPath)) return -1;
-        return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
-    }
-    GroupInfoHeader h;
-    if (!ValidateGroupInfo(f.get(), &h)) return -1;
+namespace {
+
+// The name choice in a group that is open for update (h its header, kept up to date).
+int ChooseNameIn(OverlayWork *w, File *f, GroupInfoHeader *h, uint32_t min, uint32_t max,
+                 const OverlaySettings *settings, const char *groupPath, char *out261) {
     // First a walk that changes nothing: the reusable file, the numbers in use, and whether
     // entries with these settings point at files kept elsewhere.
     uint32_t outside = 0;
     bool reuse = false;
-    for (uint32_t index = 0; index < h.entryCount; ++index) {
+    for (uint32_t index = 0; index < h->entryCount; ++index) {
         unsigned char entry[kOverlayEntrySize];
-        if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
-        if (ReadGroupTextChecked(f.get(), h, EntryFileIndex(entry), w->text) < 0) return -1;
+        if (!ReadAt(f, EntryOffset(index), entry, sizeof entry)) return -1;
+        if (ReadGroupTextChecked(f, *h, EntryFileIndex(entry), w->text) < 0) return -1;
         if (MatchesSettings(*settings, entry)) {
             if (std::strchr(w->text, '\\')) {
                 ++outside;
@@ -226,28 +220,28 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
     if (outside) {
         // The same settings recorded into a file kept elsewhere: those entries go (one edit),
         // and the recording gets a file of the group's own.
-        if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return -1;
+        if (!BeginEdit(f, static_cast<uint32_t>(GroupInfoSize(*h)))) return -1;
         uint32_t index = 0;
-        while (index < h.entryCount) {
+        while (index < h->entryCount) {
             unsigned char entry[kOverlayEntrySize];
-            if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
-            if (ReadGroupTextChecked(f.get(), h, EntryFileIndex(entry), w->text) < 0) return -1;
+            if (!ReadAt(f, EntryOffset(index), entry, sizeof entry)) return -1;
+            if (ReadGroupTextChecked(f, *h, EntryFileIndex(entry), w->text) < 0) return -1;
             bool matches = MatchesSettings(*settings, entry);
             // The walk ends at the entry whose file is reused; entries after it stay.
             if (matches && reuse && !std::strchr(w->text, '\\')) break;
             if (matches && std::strchr(w->text, '\\')) {
-                if (!RemoveEntryInEdit(f.get(), &h, index, w->piece)) return -1;
+                if (!RemoveEntryInEdit(f, h, index, w->piece)) return -1;
             } else {
                 ++index;
             }
         }
-        if (!CommitGroupInfo(f.get(), h)) return -1;
+        if (!CommitGroupInfo(f, *h)) return -1;
     }
     if (reuse) {
         std::memcpy(out261, w->path, std::strlen(w->path) + 1);
         return 1;
     }
-    if (h.entryCount >= uint64_t{max} - min + 1) return -1;
+    if (h->entryCount >= uint64_t{max} - min + 1) return -1;
     for (uint32_t n = min; n <= max && n <= 0xFF; ++n) {
         if (w->used[n]) continue;
         if (!OverlayNameFor(groupPath, n, w->path)) return -1;
@@ -256,6 +250,37 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
         return 0;
     }
     return -1;
+}
+
+}  // namespace
+
+int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261) {
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return -1;
+    if (!settings || !groupPath) return -1;
+    uint32_t min = 0, max = 0;
+    GetOverlayNumberRange(&min, &max);
+    FileOwner f(OpenFile(groupPath, FileMode::Update));
+    if (!f) {
+        // A group file that is there but cannot be opened (another process is updating it)
+        // has entries of its own: the first number would name a file that one of them uses.
+        if (FileExists(groupPath)) return -1;
+        return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
+    }
+    GroupInfoHeader h;
+    if (!ValidateGroupInfo(f.get(), &h)) return -1;
+    return ChooseNameIn(w.get(), f.get(), &h, min, max, settings, groupPath, out261);
+}
+
+int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, const OverlaySettings *settings,
+                          const char *groupPath, char *out261) {
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return -1;
+    if (!settings || !groupPath) return -1;
+    uint32_t min = 0, max = 0;
+    GetOverlayNumberRange(&min, &max);
+    if (!group) return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
+    return ChooseNameIn(w.get(), group, h, min, max, settings, groupPath, out261);
 }
 
 int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName) {

@@ -11,6 +11,9 @@
 
 namespace kx {
 
+struct File;
+struct GroupInfoHeader;
+
 constexpr uint32_t kOverlayHeaderSize = 319;
 constexpr unsigned char kPageDataLead = 0x1D;
 // Where the header's fields stand; up to the paper source where a form record has them.
@@ -28,11 +31,18 @@ int HasOverlayHeader(const char *path);
 // opened but its first byte could not be read.
 int ProbeOverlayHeader(const char *path);
 void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38);
+// The same from the file at path that the caller opened for reading (null: not opened).
+void ReadOverlayEntryFromOpenFile(File *f, const char *path, uint8_t side,
+                                  unsigned char *entry38);
 int ReadOverlayDescription(const char *path, char *description257, uint16_t *paperSource);
 int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
                         const uint16_t *formFlags, const uint16_t *paperSource);
 // 1 reuse the existing file in out, 0 a new name in out, -1 none possible.
 int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261);
+// The same in a group the caller opened for update and validated (h its header, kept up to date
+// when entries go), or, with a null group, for a group that has no file yet.
+int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, const OverlaySettings *settings,
+                          const char *groupPath, char *out261);
 int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName);
 
 // The name rule: the group path with everything from its last '.' replaced by the number in

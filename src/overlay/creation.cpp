@@ -60,13 +60,10 @@ bool WriteOverlayFile(const char *path, const unsigned char *header, bool remove
 
 // All overlay data of one form share its paper size and orientation: the first entry of an
 // existing group must agree with the settings. 1 agrees (or no entries), 0 not, -1 unusable.
-int AgreesWithGroup(const char *groupInfo, const OverlaySettings &s) {
-    FileOwner f(OpenFile(groupInfo, FileMode::Read));
-    GroupInfoHeader h;
-    if (!f || !ValidateGroupInfo(f.get(), &h)) return -1;
+int AgreesWithGroup(File *group, const GroupInfoHeader &h, const OverlaySettings &s) {
     if (h.entryCount == 0) return 1;
     unsigned char raw[kOverlayEntrySize];
-    if (!ReadOverlayEntryBytes(f.get(), h, 0, raw)) return -1;
+    if (!ReadOverlayEntryBytes(group, h, 0, raw)) return -1;
     OverlayEntry first;
     DecodeOverlayEntry(raw, &first);
     return first.paper.paperId == s.paper.paperId &&
@@ -98,17 +95,28 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     }
 
     if (!w->location[0] || IsStorageReference(w->location)) return 0;
-    if (!HasExtension(w->location, ".FGP")) {
+    bool hasGroup = HasExtension(w->location, ".FGP");
+    if (!hasGroup) {
         // The form has no overlay data yet: its entry names the directory for its files.
         if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
         if (!MakeGroupInfoPath(formNumber, w->location, w->groupInfo)) return 0;
         if (!SetGroupNameEntry(w->groupPath, RecordGroupIndex(w->record), w->groupInfo)) return 0;
     } else {
         std::memcpy(w->groupInfo, w->location, std::strlen(w->location) + 1);
-        if (FileExists(w->groupInfo) && AgreesWithGroup(w->groupInfo, *settings) != 1) return 0;
+    }
+    // The group information file is opened once for the whole recording. One that is there
+    // but cannot be opened for update (another process is updating it) has entries of its own
+    // that no name may be chosen over.
+    FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
+    GroupInfoHeader h;
+    if (group) {
+        if (!ValidateGroupInfo(group.get(), &h)) return 0;
+        if (hasGroup && AgreesWithGroup(group.get(), h, *settings) != 1) return 0;
+    } else if (FileExists(w->groupInfo)) {
+        return 0;
     }
 
-    int chosen = MakeOverlayFileName(settings, w->groupInfo, w->file);
+    int chosen = MakeOverlayFileNameIn(group.get(), &h, settings, w->groupInfo, w->file);
     if (chosen < 0) return 0;
     bool isNew = chosen == 0;
     // A new file that cannot be written is removed again: nothing refers to it.
@@ -116,7 +124,11 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     if (isNew) {
         // An empty driver text records nothing, and keeps the text the group already holds.
         const char *text = driverText && driverText[0] ? driverText : nullptr;
-        if (!AddOverlayEntry(w->groupInfo, FileNameOf(w->file), w->header + kHeaderImageAt, text, nullptr)) {
+        const char *name = FileNameOf(w->file);
+        const unsigned char *image = w->header + kHeaderImageAt;
+        int added = group ? AddOverlayEntryTo(group.get(), h, name, image, text, nullptr)
+                          : AddOverlayEntry(w->groupInfo, name, image, text, nullptr);
+        if (!added) {
             ForceDeleteFile(w->file);
             return 0;
         }
@@ -155,5 +167,5 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
         ForceDeleteFile(w->groupInfo);
         return 1;
     }
-    return RemoveOverlayEntry(f.get(), w->groupInfo, static_cast<uint32_t>(found));
+    return RemoveOverlayEntryOf(f.get(), h, static_cast<uint32_t>(found));
 }

@@ -104,14 +104,13 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
         return side;
     }
     if (!location[0]) return 0;
-    {
-        // A file that cannot be opened names nothing to print with, whatever settings a file
-        // without header would be given.
-        FileOwner probe(OpenFile(location, FileMode::Read));
-        if (!probe) return 0;
-    }
+    // A file that cannot be opened names nothing to print with, whatever settings a file
+    // without header would be given.
+    FileOwner file(OpenFile(location, FileMode::Read));
+    if (!file) return 0;
     unsigned char raw[kOverlayEntrySize] = {};
-    ReadOverlayEntryFromFile(location, 0, raw);
+    ReadOverlayEntryFromOpenFile(file.get(), location, 0, raw);
+    file.reset();
     OverlayEntry e;
     DecodeSettingsImage(raw, &e);
     // The file was chosen for its content: its paper and orientation are taken as the driver's.
