@@ -229,6 +229,34 @@ TEST(SearchCodes, NullContextsAndUnknownCodesGiveZero) {
     EXPECT_EQ(search(-141, &c), 0u);
 }
 
+// A recording that cannot go into the group changes nothing and leaves no file behind: the
+// group held by a reader in another process, or recorded on other paper.
+TEST_F(Recording, ARefusedRecordingLeavesTheGroupAndNoFile) {
+    std::string p600 = Record(A4Settings(600));
+    ASSERT_FALSE(p600.empty());
+    std::string p300 = groupFile.substr(0, groupFile.size() - 4) + "01.KZP";
+    auto before = kxtest::ReadBytes(groupFile);
+    auto recorded = kxtest::ReadBytes(p600);
+    HANDLE reader = CreateFileA(groupFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Record(A4Settings(300)), "");
+    CloseHandle(reader);
+    OverlaySettings a3 = A4Settings(300);
+    a3.paper = {2970, 4200, 2970, 4200, 8, "A3"};
+    EXPECT_EQ(Record(a3), "");
+    OverlaySettings landscape = A4Settings(300);
+    landscape.orientation = 2;
+    EXPECT_EQ(Record(landscape), "");
+    EXPECT_EQ(kxtest::ReadBytes(groupFile), before);
+    EXPECT_EQ(kxtest::ReadBytes(p600), recorded);
+    EXPECT_FALSE(kxtest::Exists(p300));
+    // Free again, the group takes the recording.
+    EXPECT_EQ(Record(A4Settings(300)), p300);
+    bool ok;
+    EXPECT_EQ(ReadGroupHeader(groupFile, &ok).entryCount, 2u);
+}
+
 TEST(SearchBadInput, DamagedFilesAndMissingRecordsGiveZero) {
     kxtest::ResetDatabase();
     std::string dir;
