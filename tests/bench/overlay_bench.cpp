@@ -50,7 +50,7 @@ void operator delete[](void *p, size_t) noexcept { std::free(p); }
 // ---- the counting file layer -------------------------------------------------------------
 namespace {
 
-uint64_t g_read = 0, g_written = 0;
+uint64_t g_read = 0, g_written = 0, g_opens = 0;
 
 struct Counted {
     kx::File base;
@@ -75,6 +75,7 @@ void CClose(kx::File *f) {
 }
 const kx::FileOps kCountedOps = {CRead, CWrite, CSeek, CSize, CTruncate, CClose};
 kx::File *CountingOpen(const char *path, kx::FileMode mode) {
+    ++g_opens;
     kx::File *inner = kx::PlatformFileOpener()(path, mode);
     if (!inner) return nullptr;
     return &(new Counted{{&kCountedOps}, inner})->base;
@@ -149,7 +150,7 @@ void RecordGroup(int number, int count) {
 struct Row {
     std::string what;
     double microseconds;
-    double read, written;
+    double read, written, opens;
     size_t largest;
     std::string need;
 };
@@ -157,7 +158,7 @@ struct Row {
 template <typename Call>
 Row Measure(const std::string &what, int iterations, Call call, const std::string &need = "") {
     call();  // warm the file cache
-    g_read = g_written = 0;
+    g_read = g_written = g_opens = 0;
     g_largest = 0;
     g_watch = true;
     LARGE_INTEGER f, a, b;
@@ -167,7 +168,8 @@ Row Measure(const std::string &what, int iterations, Call call, const std::strin
     QueryPerformanceCounter(&b);
     g_watch = false;
     double us = 1e6 * double(b.QuadPart - a.QuadPart) / double(f.QuadPart) / iterations;
-    return {what, us, double(g_read) / iterations, double(g_written) / iterations, g_largest, need};
+    return {what, us, double(g_read) / iterations, double(g_written) / iterations,
+            double(g_opens) / iterations, g_largest, need};
 }
 
 // What a search must read at least: the list's header, the records up to the form, one
@@ -250,10 +252,10 @@ int main(int argc, char **argv) {
     }));
     kx::SetFileOpener(nullptr);
 
-    std::printf("| operation | time per call | bytes read per call | needed at least | bytes written per call | largest allocation |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|\n");
+    std::printf("| operation | time per call | bytes read per call | needed at least | bytes written per call | database files opened per call | largest allocation |\n");
+    std::printf("|---|---:|---:|---:|---:|---:|---:|\n");
     for (const Row &r : rows)
-        std::printf("| %s | %.0f us | %.0f | %s | %.0f | %zu |\n", r.what.c_str(), r.microseconds, r.read,
-                    r.need.empty() ? "" : r.need.c_str(), r.written, r.largest);
+        std::printf("| %s | %.0f us | %.0f | %s | %.0f | %.0f | %zu |\n", r.what.c_str(), r.microseconds, r.read,
+                    r.need.empty() ? "" : r.need.c_str(), r.written, r.opens, r.largest);
     return 0;
 }
