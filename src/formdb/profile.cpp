@@ -264,7 +264,7 @@ ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *s
     if (length >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)))
         return ProfileLookup::Unsure;
     if (length >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) return ProfileLookup::Unsure;
-    if (std::memchr(text, 0, length)) return ProfileLookup::Unsure;
+    if (length && std::memchr(text, 0, length)) return ProfileLookup::Unsure;
     const char *end = text + length;
     bool inSection = false, seenSection = false, found = false;
     const char *value = nullptr, *valueEnd = nullptr;
