@@ -21,7 +21,6 @@ namespace kx {
 namespace {
 
 struct CreateWork {
-    char formPath[kPathSize];
     char groupPath[kPathSize];
     char location[kPathSize];
     char groupInfo[kPathSize];
@@ -82,7 +81,7 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     if (!settings || !overlayPath) return 0;
     auto w = TakeWork<CreateWork>();
     if (!w) return 0;
-    if (!ReadFormLocation(formNumber, "C", w->location, w->record)) return 0;
+    if (!ReadFormLocation(formNumber, "C", w->location, w->record, w->groupPath)) return 0;
     BuildOverlayHeader(w->record, *settings, w->header);
 
     if (formNumber < 0) {
@@ -98,7 +97,6 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     bool hasGroup = HasExtension(w->location, ".FGP");
     if (!hasGroup) {
         // The form has no overlay data yet: its entry names the directory for its files.
-        if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
         if (!MakeGroupInfoPath(formNumber, w->location, w->groupInfo)) return 0;
         if (!SetGroupNameEntry(w->groupPath, RecordGroupIndex(w->record), w->groupInfo)) return 0;
     } else {

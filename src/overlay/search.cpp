@@ -159,12 +159,14 @@ int ChooseGroupOverlay(File *file, const GroupInfoHeader &h, const char *groupPa
 }
 
 int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
-                     unsigned char *record290) {
+                     unsigned char *record290, char *groupListPath261) {
     auto w = TakeWork<SearchWork>();
     if (!w) return 0;
     if (!FindLocation(w.get(), formNumber, deviceName)) return 0;
     if (location261) std::memcpy(location261, w->location, std::strlen(w->location) + 1);
     if (record290) std::memcpy(record290, w->record, kFormRecordSize);
+    if (groupListPath261)
+        std::memcpy(groupListPath261, w->groupPath, std::strlen(w->groupPath) + 1);
     return 1;
 }
 

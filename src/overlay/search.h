@@ -42,9 +42,10 @@ int ChooseGroupOverlay(File *file, const GroupInfoHeader &h, const char *groupPa
 
 // Reads the location of a form (its group name entry, resolved as the search resolves it) and
 // the record's side and paper source. For a device overlay form the record must carry the
-// given name ("P" or "C"); named forms ignore it. 1 found / 0.
+// given name ("P" or "C"); named forms ignore it. The group name list's path in
+// groupListPath261 when it is not null. 1 found / 0.
 int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
-                     unsigned char *record290);
+                     unsigned char *record290, char *groupListPath261 = nullptr);
 
 // The form's record, its group name entry text as stored and the group name list's path;
 // any form of the number, whatever its name. Without text261 and groupListPath261 only the
