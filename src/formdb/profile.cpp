@@ -44,6 +44,15 @@ struct ProfileWork {
     char text[kProfileTextSize];
 };
 
+// Reads a profile's text whole (at most kProfileTextSize bytes) through the platform's own
+// files: profiles are the platform's, as its profile reading is, and not database files of the
+// file layer. False when it cannot be opened or read, or is longer.
+bool ReadWholeProfile(const char *path, char *text, uint32_t *length) {
+    FileOwner f(PlatformFileOpener()(path, FileMode::Read));
+    return f && GetSize(f.get(), length) && *length <= kProfileTextSize &&
+           ReadAt(f.get(), 0, text, *length);
+}
+
 // White space as the profile reading cuts it from lines (CR and LF break lines).
 bool IsProfileSpace(char c) {
     return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A;
@@ -127,16 +136,9 @@ namespace {
 
 // The database paths from the profile's text, read in one go: 1 found, 0 a value missing (as
 // the key by key reading leaves it), -1 when the text cannot be read or is not plain enough.
-// The profile is the platform's, as its profile reading is: it is read through the platform's
-// own files, not through the file layer of the database files.
 int PathsFromText(ProfileWork *w, char *formPath, char *groupPath) {
     uint32_t length = 0;
-    {
-        FileOwner f(PlatformFileOpener()(w->profile, FileMode::Read));
-        if (!f || !GetSize(f.get(), &length) || length > kProfileTextSize ||
-            !ReadAt(f.get(), 0, w->text, length))
-            return -1;
-    }
+    if (!ReadWholeProfile(w->profile, w->text, &length)) return -1;
     char user[kPathSize];
     ProfileLookup got = LookUpProfileText(w->text, length, kEnvironment, "USER", user);
     if (got == ProfileLookup::Found)
@@ -234,6 +236,16 @@ uint32_t ReadNumber(const char *text) {
 
 // The first key of the section whose name contains marker, with its value.
 bool FindMarkedKey(const char *profile, const char *marker, char *key261, char *value261) {
+    {
+        // The profile's text read once, where it is plain; else its keys through the platform.
+        std::unique_ptr<char[]> text(new (std::nothrow) char[kProfileTextSize]);
+        uint32_t length = 0;
+        if (text && ReadWholeProfile(profile, text.get(), &length)) {
+            ProfileLookup got =
+                FindMarkedProfileKey(text.get(), length, kEnvironment, marker, key261, value261);
+            if (got != ProfileLookup::Unsure) return got == ProfileLookup::Found;
+        }
+    }
     constexpr uint32_t kKeysSize = 8192;
     std::unique_ptr<char[]> keys(new (std::nothrow) char[kKeysSize]);
     if (!keys) return false;
@@ -256,9 +268,15 @@ bool ValidPrefixChar(char c) {
 
 }  // namespace
 
-ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *section,
-                                const char *key, char *out261) {
-    out261[0] = 0;
+namespace {
+
+// Walks a profile's text as the platform's profile reading parses it and gives visit each line
+// of the first section of the name (cut of white space: its first and its end) until visit
+// answers 1 (done); 0 goes on, -1 is unsure. Found when visit was done, Missing when not,
+// Unsure for a text that is not plain (see LookUpProfileText).
+template <typename Visit>
+ProfileLookup WalkProfileSection(const char *text, uint32_t length, const char *section,
+                                 Visit visit) {
     const unsigned char *u = reinterpret_cast<const unsigned char *>(text);
     // Texts in other encodings are decoded by the platform.
     if (length >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)))
@@ -266,8 +284,7 @@ ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *s
     if (length >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) return ProfileLookup::Unsure;
     if (length && std::memchr(text, 0, length)) return ProfileLookup::Unsure;
     const char *end = text + length;
-    bool inSection = false, seenSection = false, found = false;
-    const char *value = nullptr, *valueEnd = nullptr;
+    bool inSection = false, seenSection = false, done = false;
     for (const char *p = text; p < end;) {
         const char *a = p, *b = p;
         while (b < end && *b != '\r' && *b != '\n') ++b;
@@ -287,26 +304,46 @@ ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *s
             if (same < 0) return ProfileLookup::Unsure;
             // Only the first section of a name counts; whether the platform looks further
             // when the key is not in it is not certain.
-            if (same && seenSection && !found) return ProfileLookup::Unsure;
+            if (same && seenSection && !done) return ProfileLookup::Unsure;
             inSection = same && !seenSection;
             seenSection = seenSection || same;
             continue;
         }
-        if (!inSection || found) continue;
-        const char *eq = static_cast<const char *>(std::memchr(a, '=', static_cast<size_t>(b - a)));
-        const char *keyEnd = eq ? eq : b;
-        while (keyEnd > a && IsProfileSpace(keyEnd[-1])) --keyEnd;
+        if (!inSection || done) continue;
+        int step = visit(a, b);
+        if (step < 0) return ProfileLookup::Unsure;
+        done = step > 0;
+    }
+    return done ? ProfileLookup::Found : ProfileLookup::Missing;
+}
+
+// A line's key: up to its '=' (or the whole line), cut of white space.
+const char *KeyEndOf(const char *line, const char *lineEnd, const char **eq) {
+    *eq = static_cast<const char *>(std::memchr(line, '=', static_cast<size_t>(lineEnd - line)));
+    const char *keyEnd = *eq ? *eq : lineEnd;
+    while (keyEnd > line && IsProfileSpace(keyEnd[-1])) --keyEnd;
+    return keyEnd;
+}
+
+}  // namespace
+
+ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *section,
+                                const char *key, char *out261) {
+    out261[0] = 0;
+    const char *value = nullptr, *valueEnd = nullptr;
+    ProfileLookup found = WalkProfileSection(text, length, section, [&](const char *a, const char *b) {
+        const char *eq = nullptr;
+        const char *keyEnd = KeyEndOf(a, b, &eq);
         int same = SameName(a, static_cast<size_t>(keyEnd - a), key);
-        if (same < 0) return ProfileLookup::Unsure;
-        if (!same) continue;
-        found = true;
+        if (same <= 0) return same;
         value = valueEnd = b;
         if (eq) {
             value = eq + 1;
             while (value < b && IsProfileSpace(*value)) ++value;
         }
-    }
-    if (!found) return ProfileLookup::Missing;
+        return 1;
+    });
+    if (found != ProfileLookup::Found) return found;
     if (valueEnd - value >= 2 && (*value == '"' || *value == '\'') && valueEnd[-1] == *value) {
         ++value;
         --valueEnd;
@@ -315,6 +352,40 @@ ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *s
     if (n == 0 || n > static_cast<size_t>(kPathSize) - 1) return ProfileLookup::Missing;
     std::memcpy(out261, value, n);
     out261[n] = 0;
+    return ProfileLookup::Found;
+}
+
+ProfileLookup FindMarkedProfileKey(const char *text, uint32_t length, const char *section,
+                                   const char *marker, char *key261, char *value261) {
+    key261[0] = 0;
+    value261[0] = 0;
+    const char *key = nullptr, *keyEnd = nullptr;
+    size_t m = std::strlen(marker);
+    ProfileLookup found = WalkProfileSection(text, length, section, [&](const char *a, const char *b) {
+        // Whether the platform lists comments, lines without a value and empty names among
+        // the keys is not certain.
+        const char *eq = nullptr;
+        const char *end = KeyEndOf(a, b, &eq);
+        if (*a == ';' || !eq || end == a) return -1;
+        for (const char *k = a; k + m <= end; ++k) {
+            if (std::memcmp(k, marker, m) == 0) {
+                key = a;
+                keyEnd = end;
+                return 1;
+            }
+        }
+        return 0;
+    });
+    if (found != ProfileLookup::Found) return found;
+    size_t n = static_cast<size_t>(keyEnd - key);
+    if (n > static_cast<size_t>(kPathSize) - 1) return ProfileLookup::Missing;
+    std::memcpy(key261, key, n);
+    key261[n] = 0;
+    // The value of the key by that name: a missing one leaves an empty value.
+    if (LookUpProfileText(text, length, section, key261, value261) == ProfileLookup::Unsure) {
+        key261[0] = 0;
+        return ProfileLookup::Unsure;
+    }
     return ProfileLookup::Found;
 }
 

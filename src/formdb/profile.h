@@ -36,6 +36,11 @@ bool DriverProfileNameFor(const char *libraryFileName, char *out261);
 enum class ProfileLookup { Found, Missing, Unsure };
 ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *section,
                                 const char *key, char *out261);
+// The first key of the section whose name holds marker (as the platform lists a section's
+// keys), into key261, with its value as LookUpProfileText gives it (empty when missing): Found,
+// Missing (no such key, or one too long for a path), or Unsure.
+ProfileLookup FindMarkedProfileKey(const char *text, uint32_t length, const char *section,
+                                   const char *marker, char *key261, char *value261);
 
 // Pure parts of the range rules, for the callers above and their tests.
 struct NumberRange {

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "formdb/profile.h"
 #include "frame/work.h"
@@ -154,6 +156,54 @@ TEST_F(Profile, TheTextReadWholeGivesWhatThePlatformGives) {
         if (r == kx::ProfileLookup::Unsure) continue;
         EXPECT_EQ(r == kx::ProfileLookup::Found, !expected.empty()) << c.text;
         EXPECT_EQ(std::string(got), expected) << c.text;
+    }
+}
+
+// The driver settings' marked keys: the first key whose name holds the mark, as the platform
+// lists the keys, and the value the platform gives for that name.
+TEST_F(Profile, TheMarkedKeyOfATextReadWholeIsThePlatformsToo) {
+    std::string longKey = std::string(262, 'K') + "GRP";
+    struct Case {
+        std::string section;  // the ENVIRONMENT section's lines
+        const char *marker;
+        bool sure;
+    } cases[] = {
+        {"Z9GRP=5,100\r\nZ9CMD=10,400\r\n", "GRP", true},
+        {"Z9GRP=5,100\r\nZ9CMD=10,400\r\n", "CMD", true},
+        {"  z9grp = 1,2\r\nZ9GRP=3,4\r\n", "GRP", true},
+        {"A=1\r\nBGRPX = \"7,8\"\r\n", "GRP", true},
+        {"ABGRP=\r\n", "GRP", true},
+        {"A=1\r\nB=2\r\n", "GRP", true},
+        {longKey + "=1,2\r\nZZGRP=3,4\r\n", "GRP", true},
+        {"", "GRP", true},
+        {";ZZGRP=1,2\r\nYYGRP=3,4\r\n", "GRP", false},
+        {"ZZGRP\r\nYYGRP=3,4\r\n", "GRP", false},
+    };
+    for (const Case &c : cases) {
+        std::string text = "[OTHER]\r\nQQGRP=9,9\r\n[ENVIRONMENT]\r\n" + c.section + "[AFTER]\r\nWWGRP=8,8\r\n";
+        kxtest::WriteText(dat, text);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        // What the keys listed by the platform and its value for the name give.
+        std::vector<char> keys(8192);
+        DWORD n = GetPrivateProfileStringA("ENVIRONMENT", nullptr, "", keys.data(), 8192, dat.c_str());
+        std::string expectedKey, expectedValue;
+        for (const char *k = keys.data(); *k && k < keys.data() + n; k += std::strlen(k) + 1) {
+            if (!std::strstr(k, c.marker)) continue;
+            if (std::strlen(k) <= 260) {
+                expectedKey = k;
+                expectedValue = Value(dat, "ENVIRONMENT", k);
+                if (expectedValue.size() > 260) expectedValue.clear();
+            }
+            break;
+        }
+        char key[261] = "x", value[261] = "x";
+        kx::ProfileLookup r = kx::FindMarkedProfileKey(text.data(), static_cast<uint32_t>(text.size()),
+                                                       "ENVIRONMENT", c.marker, key, value);
+        EXPECT_EQ(r != kx::ProfileLookup::Unsure, c.sure) << c.section;
+        if (r == kx::ProfileLookup::Unsure) continue;
+        EXPECT_EQ(r == kx::ProfileLookup::Found, !expectedKey.empty()) << c.section;
+        EXPECT_EQ(std::string(key), expectedKey) << c.section;
+        EXPECT_EQ(std::string(value), expectedValue) << c.section;
     }
 }
 

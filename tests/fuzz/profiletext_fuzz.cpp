@@ -1,5 +1,5 @@
-// Fuzz target: a database profile's text, looked up for the keys the library reads. A value
-// found is never empty, never longer than a path, and stands in the text.
+// Fuzz target: a profile's text, looked up for the keys the library reads. A value found is
+// never empty, never longer than a path, and stands in the text; a marked key holds its mark.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -26,5 +26,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             __builtin_trap();
         }
     }
+    char key[261], value[261];
+    kx::ProfileLookup r = kx::FindMarkedProfileKey(text.data(), static_cast<uint32_t>(size), "ENVIRONMENT", "GRP",
+                                                   key, value);
+    if (strnlen(key, sizeof key) == sizeof key || strnlen(value, sizeof value) == sizeof value) __builtin_trap();
+    if (r == kx::ProfileLookup::Found && !std::strstr(key, "GRP")) __builtin_trap();
+    if (r != kx::ProfileLookup::Found && (key[0] || value[0])) __builtin_trap();
     return 0;
 }
