@@ -109,7 +109,6 @@ int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, cha
                                kPathSize);
 }
 
-
 bool IsNameInGroup(const char *name) {
     return name && *name && !std::strchr(name, '\\') && !std::strchr(name, '/');
 }

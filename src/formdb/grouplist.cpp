@@ -69,7 +69,6 @@ bool IsStorageReference(const char *text) {
     return !*text || text[0] == 1 || text[0] == 2 || IsDigitsOnly(text);
 }
 
-
 int AppendGroupNameEntry(const char *listPath, const char *text) {
     auto w = NewWork<ListWork>();
     if (!w || !listPath || !text || std::strlen(text) > kMaxTextLength) return -1;
