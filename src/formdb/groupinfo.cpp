@@ -51,6 +51,22 @@ struct GroupWork {
     unsigned char piece[kMovePiece];
 };
 
+// The group information file's path for a form number in a directory, with the prefix.
+int GroupInfoPathWith(int32_t number, const char *directory, const char *prefix,
+                      char *path261, char *out261) {
+    char name[32];
+    if (number < 0)
+        std::snprintf(name, sizeof name, "%s00%08X.FGP", prefix, static_cast<uint32_t>(number));
+    else if (number >= 4096)
+        std::snprintf(name, sizeof name, "%s000.FGP", prefix);
+    else
+        std::snprintf(name, sizeof name, "%s%03X.FGP", prefix, static_cast<unsigned>(number));
+    if (!JoinPath(path261, directory ? directory : "", name)) return 0;
+    for (char *p = path261; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    std::memcpy(out261, path261, std::strlen(path261) + 1);
+    return 1;
+}
+
 }  // namespace
 
 int MakeGroupInfoPath(int32_t number, const char *directory, char *out261) {
@@ -59,17 +75,14 @@ int MakeGroupInfoPath(int32_t number, const char *directory, char *out261) {
     uint32_t min = 0, max = 0;
     char prefix[4] = "_Z3";
     GetFormNumberRange(&min, &max, prefix);
-    char name[32];
-    if (number < 0)
-        std::snprintf(name, sizeof name, "%s00%08X.FGP", prefix, static_cast<uint32_t>(number));
-    else if (number >= 4096)
-        std::snprintf(name, sizeof name, "%s000.FGP", prefix);
-    else
-        std::snprintf(name, sizeof name, "%s%03X.FGP", prefix, static_cast<unsigned>(number));
-    if (!JoinPath(w->path, directory ? directory : "", name)) return 0;
-    for (char *p = w->path; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    std::memcpy(out261, w->path, std::strlen(w->path) + 1);
-    return 1;
+    return GroupInfoPathWith(number, directory, prefix, w->path, out261);
+}
+
+int MakeGroupInfoPathWith(int32_t number, const char *directory, const char *prefix4,
+                          char *out261) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    return GroupInfoPathWith(number, directory, prefix4, w->path, out261);
 }
 
 int CheckGroupInfoMagic(File *file, GroupInfoHeader *out) { return ReadHeader(file, out); }

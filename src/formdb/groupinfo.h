@@ -41,6 +41,9 @@ inline uint64_t GroupInfoSize(const GroupInfoHeader &h) {
 }
 
 int MakeGroupInfoPath(int32_t number, const char *directory, char *out261);
+// The same with the group file name prefix (4 bytes) the caller read from the driver settings.
+int MakeGroupInfoPathWith(int32_t number, const char *directory, const char *prefix4,
+                          char *out261);
 int CheckGroupInfoMagic(File *file, GroupInfoHeader *out);
 int ValidateGroupInfo(File *file, GroupInfoHeader *out);
 int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,

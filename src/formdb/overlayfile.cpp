@@ -272,13 +272,11 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
     return ChooseNameIn(w.get(), f.get(), &h, min, max, settings, groupPath, out261);
 }
 
-int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, const OverlaySettings *settings,
-                          const char *groupPath, char *out261) {
+int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, uint32_t min, uint32_t max,
+                          const OverlaySettings *settings, const char *groupPath, char *out261) {
     auto w = TakeWork<OverlayWork>();
     if (!w) return -1;
     if (!settings || !groupPath) return -1;
-    uint32_t min = 0, max = 0;
-    GetOverlayNumberRange(&min, &max);
     if (!group) return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
     return ChooseNameIn(w.get(), group, h, min, max, settings, groupPath, out261);
 }

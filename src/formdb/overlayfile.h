@@ -40,9 +40,10 @@ int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
 // 1 reuse the existing file in out, 0 a new name in out, -1 none possible.
 int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261);
 // The same in a group the caller opened for update and validated (h its header, kept up to date
-// when entries go), or, with a null group, for a group that has no file yet.
-int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, const OverlaySettings *settings,
-                          const char *groupPath, char *out261);
+// when entries go), or, with a null group, for a group that has no file yet; the overlay number
+// range the caller read from the driver settings.
+int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, uint32_t min, uint32_t max,
+                          const OverlaySettings *settings, const char *groupPath, char *out261);
 int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName);
 
 // The name rule: the group path with everything from its last '.' replaced by the number in

@@ -235,17 +235,8 @@ uint32_t ReadNumber(const char *text) {
 }
 
 // The first key of the section whose name contains marker, with its value.
-bool FindMarkedKey(const char *profile, const char *marker, char *key261, char *value261) {
-    {
-        // The profile's text read once, where it is plain; else its keys through the platform.
-        std::unique_ptr<char[]> text(new (std::nothrow) char[kProfileTextSize]);
-        uint32_t length = 0;
-        if (text && ReadWholeProfile(profile, text.get(), &length)) {
-            ProfileLookup got =
-                FindMarkedProfileKey(text.get(), length, kEnvironment, marker, key261, value261);
-            if (got != ProfileLookup::Unsure) return got == ProfileLookup::Found;
-        }
-    }
+bool FindMarkedKeyByPlatform(const char *profile, const char *marker, char *key261,
+                             char *value261) {
     constexpr uint32_t kKeysSize = 8192;
     std::unique_ptr<char[]> keys(new (std::nothrow) char[kKeysSize]);
     if (!keys) return false;
@@ -262,8 +253,50 @@ bool FindMarkedKey(const char *profile, const char *marker, char *key261, char *
     return false;
 }
 
+// A marked key of the driver settings: the first key whose name holds the mark, its value.
+struct MarkedKey {
+    const char *marker;
+    char key[kPathSize];
+    char value[kPathSize];
+    bool found;
+};
+
+// Finds the marked keys of a profile from one read of its text where it is plain; a mark the
+// text cannot answer for sure is looked for through the platform's profile reading.
+void FindMarkedKeys(const char *profile, MarkedKey *marks, int count) {
+    std::unique_ptr<char[]> text(new (std::nothrow) char[kProfileTextSize]);
+    uint32_t length = 0;
+    bool read = text && ReadWholeProfile(profile, text.get(), &length);
+    for (int i = 0; i < count; ++i) {
+        MarkedKey &m = marks[i];
+        m.value[0] = 0;
+        ProfileLookup got = read ? FindMarkedProfileKey(text.get(), length, kEnvironment,
+                                                        m.marker, m.key, m.value)
+                                 : ProfileLookup::Unsure;
+        m.found = got == ProfileLookup::Unsure
+                      ? FindMarkedKeyByPlatform(profile, m.marker, m.key, m.value)
+                      : got == ProfileLookup::Found;
+    }
+}
+
 bool ValidPrefixChar(char c) {
     return c > ' ' && !std::strchr("\\/:;*?\"<>|.", c) && static_cast<unsigned char>(c) < 0x80;
+}
+
+// What a "GRP" key gives: the range of named form numbers and, from the two characters before
+// the mark, the group file name prefix.
+void TakeGroupMark(const MarkedKey &m, NumberRange *range, char *prefix4) {
+    if (!m.found) return;
+    // Only a two-character mark that can stand in a file name makes the three-character
+    // prefix the names are built on.
+    const char *grp = std::strstr(m.key, "GRP");
+    if (prefix4 && grp - m.key == 2 && ValidPrefixChar(m.key[0]) && ValidPrefixChar(m.key[1])) {
+        prefix4[0] = '_';
+        prefix4[1] = m.key[0];
+        prefix4[2] = m.key[1];
+        prefix4[3] = 0;
+    }
+    ParseRange(m.value, range);
 }
 
 }  // namespace
@@ -410,19 +443,10 @@ void ClampOverlayRange(NumberRange *range) {
 void GetFormNumberRange(uint32_t *min, uint32_t *max, char *prefix4) {
     NumberRange range = {1, 4096};
     if (prefix4) std::memcpy(prefix4, "_Z3", 4);
-    char profile[kPathSize], key[kPathSize], value[kPathSize] = "";
-    if (FindDriverProfile(profile) && FindMarkedKey(profile, "GRP", key, value)) {
-        // The characters before "GRP" name the group files; only a two-character mark that
-        // can stand in a file name makes the three-character prefix the names are built on.
-        const char *grp = std::strstr(key, "GRP");
-        if (prefix4 && grp - key == 2 && ValidPrefixChar(key[0]) && ValidPrefixChar(key[1])) {
-            prefix4[0] = '_';
-            prefix4[1] = key[0];
-            prefix4[2] = key[1];
-            prefix4[3] = 0;
-        }
-        ParseRange(value, &range);
-    }
+    char profile[kPathSize];
+    MarkedKey group{"GRP", "", "", false};
+    if (FindDriverProfile(profile)) FindMarkedKeys(profile, &group, 1);
+    TakeGroupMark(group, &range, prefix4);
     ClampFormRange(&range);
     *min = range.min;
     *max = range.max;
@@ -430,12 +454,26 @@ void GetFormNumberRange(uint32_t *min, uint32_t *max, char *prefix4) {
 
 void GetOverlayNumberRange(uint32_t *min, uint32_t *max) {
     NumberRange range = {0, 255};
-    char profile[kPathSize], key[kPathSize], value[kPathSize] = "";
-    if (FindDriverProfile(profile) && FindMarkedKey(profile, "CMD", key, value))
-        ParseRange(value, &range);
+    char profile[kPathSize];
+    MarkedKey overlay{"CMD", "", "", false};
+    if (FindDriverProfile(profile)) FindMarkedKeys(profile, &overlay, 1);
+    if (overlay.found) ParseRange(overlay.value, &range);
     ClampOverlayRange(&range);
     *min = range.min;
     *max = range.max;
+}
+
+void ReadDriverSettings(bool forms, DriverSettings *out) {
+    out->forms = {1, 4096};
+    std::memcpy(out->prefix, "_Z3", 4);
+    out->overlays = {0, 255};
+    char profile[kPathSize];
+    MarkedKey marks[2] = {{"CMD", "", "", false}, {"GRP", "", "", false}};
+    if (FindDriverProfile(profile)) FindMarkedKeys(profile, marks, forms ? 2 : 1);
+    if (marks[0].found) ParseRange(marks[0].value, &out->overlays);
+    TakeGroupMark(marks[1], &out->forms, out->prefix);
+    ClampOverlayRange(&out->overlays);
+    ClampFormRange(&out->forms);
 }
 
 }  // namespace kx

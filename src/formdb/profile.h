@@ -50,6 +50,16 @@ struct NumberRange {
 // Reads "min,max" over the given range (the defaults stay where the value gives none).
 void ParseRange(const char *value, NumberRange *range);
 void ClampFormRange(NumberRange *range);
+
+// The driver settings a recording uses, from one look for the driver settings profile and one
+// read of it: the range of overlay numbers and (when forms says so) the range of named form
+// numbers with the group file name prefix, as the functions above give them.
+struct DriverSettings {
+    NumberRange forms;
+    char prefix[4];
+    NumberRange overlays;
+};
+void ReadDriverSettings(bool forms, DriverSettings *out);
 void ClampOverlayRange(NumberRange *range);
 // The directory that CURRENTDIR starts as: the system directory on the classes 2, 0x12 and
 // 0x13, otherwise the current directory cut to its drive root.

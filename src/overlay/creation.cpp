@@ -95,9 +95,14 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
 
     if (!w->location[0] || IsStorageReference(w->location)) return 0;
     bool hasGroup = HasExtension(w->location, ".FGP");
+    // The driver settings are looked for and read once for the recording: the overlay number
+    // range, and for a first recording the group file name prefix.
+    DriverSettings driver;
+    ReadDriverSettings(!hasGroup, &driver);
     if (!hasGroup) {
         // The form has no overlay data yet: its entry names the directory for its files.
-        if (!MakeGroupInfoPath(formNumber, w->location, w->groupInfo)) return 0;
+        if (!MakeGroupInfoPathWith(formNumber, w->location, driver.prefix, w->groupInfo))
+            return 0;
         if (!SetGroupNameEntry(w->groupPath, RecordGroupIndex(w->record), w->groupInfo)) return 0;
     } else {
         std::memcpy(w->groupInfo, w->location, std::strlen(w->location) + 1);
@@ -114,7 +119,8 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
         return 0;
     }
 
-    int chosen = MakeOverlayFileNameIn(group.get(), &h, settings, w->groupInfo, w->file);
+    int chosen = MakeOverlayFileNameIn(group.get(), &h, driver.overlays.min, driver.overlays.max,
+                                       settings, w->groupInfo, w->file);
     if (chosen < 0) return 0;
     bool isNew = chosen == 0;
     // A new file that cannot be written is removed again: nothing refers to it.

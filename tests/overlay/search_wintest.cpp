@@ -105,6 +105,20 @@ TEST_F(Recording, AFullGroupTakesNoMoreFiles) {
     EXPECT_FALSE(Record(A4Settings(300)).empty());  // a known identity still records
 }
 
+// The driver settings name the group file and number the overlays from the first recording on.
+TEST_F(Recording, TheDriverSettingsNameTheFirstRecordingsFiles) {
+    kxtest::WriteText(kxtest::SystemDir() + "\\KXZ3.INI", "[ENVIRONMENT]\r\nQ7GRP=1,100\r\nQ7CMD=5,6\r\n");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+    std::string group = Upper(dir) + "\\_Q7001.FGP";
+    EXPECT_EQ(Record(A4Settings(300)), group.substr(0, group.size() - 4) + "05.KZP");
+    EXPECT_EQ(Record(A4Settings(600)), group.substr(0, group.size() - 4) + "06.KZP");
+    EXPECT_EQ(Record(A4Settings(1200)), "");  // the range is used up
+    char path[261];
+    ASSERT_EQ(kx::GetGroupInfoPath(number, path), 1);
+    EXPECT_EQ(std::string(path), group);
+    EXPECT_FALSE(kxtest::Exists(groupFile));
+}
+
 TEST_F(Recording, ErrorFormRemovesTheFileAndItsEntryTheLastTakesTheGroup) {
     std::string p600 = Record(A4Settings(600));
     std::string p300 = Record(A4Settings(300));
