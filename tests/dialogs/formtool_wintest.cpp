@@ -60,7 +60,7 @@ TEST(FormtoolDialog, FormSettingsThroughAddFormPrintsTheChosenForm) {
 
     // Codes the export refuses come back at once, without a window.
     run = kxtest::Formtool("dialog formsettings --code 5");
-    EXPECT_EQ(run.status, 3u);
+    EXPECT_EQ(run.status, 1u);
     EXPECT_EQ(Printed(run), "KXCreateFormDlgEx(5) = 0\nform number 0 -> 0\n");
     run = kxtest::Formtool("dialog nosuchdialog");
     EXPECT_EQ(run.status, 1u);

@@ -105,6 +105,20 @@ TEST_F(Recording, AFullGroupTakesNoMoreFiles) {
     EXPECT_FALSE(Record(A4Settings(300)).empty());  // a known identity still records
 }
 
+// The driver settings name the group file and number the overlays from the first recording on.
+TEST_F(Recording, TheDriverSettingsNameTheFirstRecordingsFiles) {
+    kxtest::WriteText(kxtest::SystemDir() + "\\KXZ3.INI", "[ENVIRONMENT]\r\nQ7GRP=1,100\r\nQ7CMD=5,6\r\n");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+    std::string group = Upper(dir) + "\\_Q7001.FGP";
+    EXPECT_EQ(Record(A4Settings(300)), group.substr(0, group.size() - 4) + "05.KZP");
+    EXPECT_EQ(Record(A4Settings(600)), group.substr(0, group.size() - 4) + "06.KZP");
+    EXPECT_EQ(Record(A4Settings(1200)), "");  // the range is used up
+    char path[261];
+    ASSERT_EQ(kx::GetGroupInfoPath(number, path), 1);
+    EXPECT_EQ(std::string(path), group);
+    EXPECT_FALSE(kxtest::Exists(groupFile));
+}
+
 TEST_F(Recording, ErrorFormRemovesTheFileAndItsEntryTheLastTakesTheGroup) {
     std::string p600 = Record(A4Settings(600));
     std::string p300 = Record(A4Settings(300));
@@ -201,6 +215,21 @@ TEST_F(Recording, ReportingOfCode141) {
     EXPECT_EQ(std::string(path), p600);
 }
 
+TEST_F(Recording, DetailNamesAnEntryThatDidNotFitAlsoWhenAnotherFits) {
+    // detail is for a search without result: an entry that did not fit is reported even
+    // when a later one fits, and the result alone tells success.
+    OverlaySettings zoomed = A4Settings(600);
+    zoomed.zoomRate = 50;
+    ASSERT_FALSE(Record(zoomed).empty());
+    std::string p600 = Record(A4Settings(600));
+    char path[261] = "";
+    SearchContext c{};
+    EXPECT_EQ(Search(A4Settings(600), path, 141, &c), 1u | 0x02u << 8 | 600u << 16);
+    EXPECT_EQ(std::string(path), p600);
+    EXPECT_EQ(c.detail, -3);
+    EXPECT_EQ(c.formSettings.zoomRate, 50);
+}
+
 TEST_F(Recording, Code142GivesThePaperSource) {
     uint16_t flags = 1, source = 7;
     ASSERT_EQ(kx::UpdateFormRecord(number, nullptr, nullptr, nullptr, 0, &flags, &source), 1);
@@ -227,6 +256,34 @@ TEST(SearchCodes, NullContextsAndUnknownCodesGiveZero) {
     EXPECT_EQ(search(-141, &c), 0u);
 }
 
+// A recording that cannot go into the group changes nothing and leaves no file behind: the
+// group held by a reader in another process, or recorded on other paper.
+TEST_F(Recording, ARefusedRecordingLeavesTheGroupAndNoFile) {
+    std::string p600 = Record(A4Settings(600));
+    ASSERT_FALSE(p600.empty());
+    std::string p300 = groupFile.substr(0, groupFile.size() - 4) + "01.KZP";
+    auto before = kxtest::ReadBytes(groupFile);
+    auto recorded = kxtest::ReadBytes(p600);
+    HANDLE reader = CreateFileA(groupFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Record(A4Settings(300)), "");
+    CloseHandle(reader);
+    OverlaySettings a3 = A4Settings(300);
+    a3.paper = {2970, 4200, 2970, 4200, 8, "A3"};
+    EXPECT_EQ(Record(a3), "");
+    OverlaySettings landscape = A4Settings(300);
+    landscape.orientation = 2;
+    EXPECT_EQ(Record(landscape), "");
+    EXPECT_EQ(kxtest::ReadBytes(groupFile), before);
+    EXPECT_EQ(kxtest::ReadBytes(p600), recorded);
+    EXPECT_FALSE(kxtest::Exists(p300));
+    // Free again, the group takes the recording.
+    EXPECT_EQ(Record(A4Settings(300)), p300);
+    bool ok;
+    EXPECT_EQ(ReadGroupHeader(groupFile, &ok).entryCount, 2u);
+}
+
 TEST(SearchBadInput, DamagedFilesAndMissingRecordsGiveZero) {
     kxtest::ResetDatabase();
     std::string dir;
@@ -245,10 +302,14 @@ TEST(SearchBadInput, DamagedFilesAndMissingRecordsGiveZero) {
     OverlaySettings copy = s;
     EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&copy, "", number, path), 0);
     EXPECT_EQ(KX_EXPORT(KXErrorForm)(number, (dir + "\\X.KZP").c_str()), 0);
-    // Numbers without a record.
+    // Numbers without a record: neither out parameter is touched (a form that is found
+    // sets deviceFormNumber to -1 even when nothing fits, as above).
+    EXPECT_EQ(device, -1);
+    device = 0;
     for (int32_t n : {number + 1, -1, -256, 0})
         EXPECT_EQ(plain(&s, 2, Capabilities().data(), n, &device, path), 0u) << n;
     EXPECT_EQ(std::string(path), "untouched");
+    EXPECT_EQ(device, 0);
     EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&copy, "", -3, path), 0);
     EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(nullptr, "", number, path), 0);
 }

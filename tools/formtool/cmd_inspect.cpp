@@ -28,7 +28,7 @@ bool DatabasePaths(char *forms, char *groups) {
         return false;
     }
     if (!kx::GetDatabasePaths(forms, groups)) {
-        Fail("the database profile cannot be read (message " + std::to_string(kx::PendingMessageId) + ")");
+        Fail("the database profile cannot be read: " + PendingText());
         return false;
     }
     return true;
@@ -90,7 +90,7 @@ void ShowEntry(kx::File *f, const kx::GroupInfoHeader &h, const char *groupPath,
     std::printf("    colour %u, mode 0x%02X, layout %u, output %dx%d id %u, zoom %u%%, mark 0x%04X\n",
                 e.colour, e.printMode, e.printLayout, e.outputPaper.width, e.outputPaper.length,
                 e.outputPaper.paperId, e.zoomRate, e.entryMark);
-    if (name == text && kx::GroupFilePath(groupPath, text, path)) {
+    if (name == text && kx::PathBeside(groupPath, text, path)) {
         kx::FileOwner data(kx::OpenFile(path, kx::FileMode::Read));
         uint32_t size = 0;
         if (!data || !kx::GetSize(data.get(), &size)) {
@@ -104,9 +104,11 @@ void ShowEntry(kx::File *f, const kx::GroupInfoHeader &h, const char *groupPath,
 
 int RunShow(const Args &args) {
     long number = 0;
-    if (args.size() != 1 || !ParseInt(args[0], &number) || number == 0) return UsageError("show");
+    if (args.size() != 1) return UsageError("show");
+    if (!ParseInt(args[0], &number) || number == 0 || number < INT32_MIN || number > INT32_MAX)
+        return UsageError("show", "\"" + args[0] + "\" is not a form number (1 and above, or -1 to -256)");
     char forms[261], groups[261];
-    if (!DatabasePaths(forms, groups)) return 1;
+    if (!DatabasePaths(forms, groups)) return kNotDone;
     kx::FileOwner list(kx::OpenFile(forms, kx::FileMode::Read));
     if (!list) return Fail(std::string("the form name list ") + forms + " cannot be opened");
     kx::FormNameListHeader h;
@@ -137,12 +139,12 @@ int RunShow(const Args &args) {
         std::printf("  no group information file (the entry names a %s)\n",
                     kx::IsStorageReference(text) ? "form in the printer's storage"
                                                  : "directory or a file");
-        return 0;
+        return kDone;
     }
     kx::FileOwner gi(kx::OpenFile(path, kx::FileMode::Read));
     if (!gi) {
         std::printf("group information file %s: not there (no overlay data recorded)\n", path);
-        return 0;
+        return kDone;
     }
     kx::GroupInfoHeader ih;
     problem = GroupInfoProblem(gi.get(), &ih);
@@ -154,7 +156,7 @@ int RunShow(const Args &args) {
                 SlotText(gi.get(), ih, ih.driverText, t1), SlotText(gi.get(), ih, ih.editorFile, t2),
                 SlotText(gi.get(), ih, ih.previewFile, t3));
     for (uint32_t i = 0; i < ih.entryCount; ++i) ShowEntry(gi.get(), ih, path, i);
-    return 0;
+    return kDone;
 }
 
 struct Checker {
@@ -189,7 +191,7 @@ void CheckGroupInfo(Checker &c, const char *path) {
     for (uint32_t i = 0; i < h.entryCount; ++i) {
         unsigned char raw[kx::kOverlayEntrySize];
         if (!kx::ReadOverlayEntryBytes(f.get(), h, i, raw)) return c.Report(path, "entries cannot be read");
-        int32_t fi = kx::GetI32(raw + 34);
+        int32_t fi = kx::EntryFileIndex(raw);
         if (fi < -1 || (fi >= 0 && static_cast<uint32_t>(fi) >= h.slotCount))
             c.Report(path, "entry " + std::to_string(i) + ": fileIndex " + std::to_string(fi) +
                                " out of range (" + std::to_string(h.slotCount) + " texts)");
@@ -199,7 +201,7 @@ void CheckGroupInfo(Checker &c, const char *path) {
 int RunCheck(const Args &args) {
     if (!args.empty()) return UsageError("check");
     char forms[261], groups[261];
-    if (!DatabasePaths(forms, groups)) return 1;
+    if (!DatabasePaths(forms, groups)) return kNotDone;
     Checker c;
     kx::GroupNameListHeader gh{0, 0};
     bool groupsWhole = false;
@@ -234,10 +236,10 @@ int RunCheck(const Args &args) {
             unsigned char run[kx::kFormRunBytes];
             bool ok = kx::WalkFormRecords(fl.get(), kx::kFormListHeaderSize, records, run,
                                           [&](const unsigned char *rec, uint32_t i) {
-                                              uint32_t g = kx::GetU32(rec + 286);
+                                              uint32_t g = kx::RecordGroupIndex(rec);
                                               if (groupsWhole && g >= gh.count)
                                                   c.Report(forms, "record " + std::to_string(i) + " (form " +
-                                                                      std::to_string(kx::GetI32(rec)) + "): groupIndex " +
+                                                                      std::to_string(kx::RecordNumber(rec)) + "): groupIndex " +
                                                                       std::to_string(g) + " out of range (" +
                                                                       std::to_string(gh.count) + " entries)");
                                               return false;
@@ -247,11 +249,13 @@ int RunCheck(const Args &args) {
     }
     std::printf("%u form record(s), %u group entr%s checked: %d problem(s)\n", records, gh.count,
                 gh.count == 1 ? "y" : "ies", c.damaged);
-    return c.damaged ? 1 : 0;
+    return c.damaged ? kNotDone : kDone;
 }
 
-Register show({"show", "<form-number>", "show one form: record, group entry, group file, every overlay entry", RunShow});
-Register check({"check", "", "check the whole database and name every damaged file (changes nothing)", RunCheck});
+Register show({"show", "<form-number>", "show one form: record, group entry, group file, every overlay entry", RunShow,
+               true});
+Register check({"check", "", "check the whole database and name every damaged file (changes nothing)", RunCheck,
+                true});
 
 }  // namespace
 }  // namespace formtool
