@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -29,7 +30,7 @@ using Bytes = std::vector<unsigned char>;
 
 
 const char kDriverConfig[] =
-    "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
+    "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\nHelpFile=C:\\help\\kx.hlp\r\n"
     "[PrinterSpec3]\r\nModel=KX-3000\r\nResolutions=300,600\r\n"
     "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n";
 
@@ -622,6 +623,52 @@ TEST_F(FormSettings, APrintingDeviceFormOpensFileModeWithoutAFile) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(number, p);
+}
+
+// ---- help ---------------------------------------------------------------------------------------
+
+// What wine's WinHelpA delivers to the WinHelp window: the command and its data of each request.
+std::mutex g_helpLock;
+std::vector<std::pair<UINT, LONG>> g_helpRequests;
+
+LRESULT CALLBACK HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA) return DefWindowProcA(hwnd, message, wParam, lParam);
+    const auto *copy = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    const auto *bytes = static_cast<const unsigned char *>(copy->lpData);
+    std::lock_guard<std::mutex> hold(g_helpLock);
+    g_helpRequests.push_back({kx::GetU16(bytes + 2), static_cast<LONG>(kx::GetU32(bytes + 4))});
+    return TRUE;
+}
+
+TEST_F(FormSettings, HelpTopicsFollowTheModeAndTheHelpClosesWithTheDialog) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HelpViewerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MS_WINHELP";
+    RegisterClassA(&wc);
+    HWND viewer = CreateWindowA("MS_WINHELP", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    g_helpRequests.clear();
+    AddForm("Alpha", "");
+    int32_t number = 1;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Form Settings");
+        Press(d, IDC_HELP_BUTTON);
+        Press(d, IDC_FS_USE_FORM_NAME);
+        Press(d, IDC_HELP_BUTTON);
+        d.Click(IDC_FS_ADD);
+        Window f = p.Find("Form/File Settings");
+        Press(f, IDC_HELP_BUTTON);
+        f.Click(IDCANCEL);
+        p.Gone("Form/File Settings");
+        d.Click(IDCANCEL);
+        p.Gone("Form Settings");
+    });
+    DestroyWindow(viewer);
+    std::vector<std::pair<UINT, LONG>> expected = {
+        {HELP_CONTEXT, 300003}, {HELP_CONTEXT, 300004}, {HELP_CONTEXT, 300006}, {HELP_QUIT, 0}};
+    std::lock_guard<std::mutex> hold(g_helpLock);
+    EXPECT_EQ(g_helpRequests, expected);
 }
 
 // ---- what goes wrong ----------------------------------------------------------------------------
