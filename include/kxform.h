@@ -47,8 +47,8 @@
  *   Every file, buffer and module a call opens is released before it returns.
  *
  * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Form Settings,
- *   Edit Form, print-time confirmation, register to and delete from storage, the storage
+ *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Edit Form,
+ *   print-time confirmation, register to and delete from storage, the storage
  *   browser, and the storage registration data) are present in the export table but answer
  *   with 0 and do nothing else in this version.
  *
@@ -279,7 +279,6 @@ typedef struct FormSettingsRequest {
     PaperSourceEntry *paperSources;
 } FormSettingsRequest;
 
-/* Records that later parts of the interface describe in full. */
 /* Help windows of the library's dialogs, kept by the driver between dialog calls; it should
    start zeroed. Every dialog export refuses a null pointer. */
 typedef struct HelpWindowState {
@@ -288,6 +287,7 @@ typedef struct HelpWindowState {
     HWND controlHelpWindow;  /* the small window of F1 and "What's This?" */
     HWND dummyWindow;        /* the hidden window that opened the help file once */
 } HelpWindowState;
+/* Records of the exports not built yet: their layout comes with them. */
 typedef struct SelectContext SelectContext;
 typedef struct EditFormRequest EditFormRequest;
 typedef struct ConfirmContext ConfirmContext;
@@ -366,9 +366,14 @@ int KXAPI KXFormDetails3Dlg(HWND owner, OverlaySettings *settings, uint16_t unus
 int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *context,
                              HelpWindowState *help);
 
-/* ---- Form Settings dialog: NOT BUILT YET (each returns 0 and does nothing) ----------- */
+/* ---- Form Settings dialog ------------------------------------------------------------ */
 
-/* Will run the Form Settings dialog; 1 when closed with OK. Ex: callCode -111 or 111. */
+/* Runs the Form Settings dialog: where the next recording goes, a named form (which the user
+   may add there) or a single overlay data file. 1 when closed with OK, and *formNumber is
+   then the chosen form (a negative number for a file); 0 otherwise, with *formNumber as it
+   was. Forms and files set up in the dialog stay in the database also when it is cancelled.
+   Ex: callCode -111 ("FORMINFO") or 111 (with the paper sources of the request); any other
+   code, a null help state, request, formNumber or settings: 0 at once, no window. */
 int KXAPI KXCreateFormDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                           const char *driverModule, int32_t *formNumber, void *reserved1,
                           void *reserved2, HelpWindowState *help);

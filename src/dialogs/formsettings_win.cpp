@@ -167,8 +167,9 @@ void OnInit(HWND dlg, FormSettingsContext *c) {
         for (int id : {IDC_FS_ASSIGN_SOURCE, IDC_FS_SOURCE_LABEL, IDC_FS_SOURCE}) ShowItem(dlg, id, false);
     }
     LimitText(dlg, IDC_FS_DESCRIPTION, kDescriptionSize - 1);
-    // A fixed owner-drawn list asks for its row height while it is made, before the dialog
-    // knows its record: it is measured again here, with the list's own font.
+    // The fixed owner-drawn list was measured while it was made, before it had the dialog's
+    // font (with the system font, which is smaller than the dialog's on a scaled display): it
+    // is measured again with its own font, so that rows do not overlap.
     MEASUREITEMSTRUCT measure{};
     measure.CtlType = ODT_LISTBOX;
     measure.CtlID = IDC_FS_OVERLAY_LIST;
@@ -252,14 +253,17 @@ void OnFormListSelection(HWND dlg, FormSettingsContext *c) {
 }
 
 INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogRecord *record) {
+    // Owner drawing: the overlay list's rows; nothing else is drawn here. The list is
+    // measured while it is made, before the dialog has its record.
+    if (message == WM_MEASUREITEM) {
+        if (wParam == IDC_FS_OVERLAY_LIST) MeasureOverlayRow(dlg, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    }
+    if (!record) return FALSE;
     auto *d = reinterpret_cast<FormSettingsDialog *>(record);
     FormSettingsContext *c = &d->c;
     switch (message) {
         case WM_INITDIALOG: OnInit(dlg, c); return TRUE;
-        // Owner drawing: the overlay list's rows; nothing else is drawn here.
-        case WM_MEASUREITEM:
-            if (wParam == IDC_FS_OVERLAY_LIST) MeasureOverlayRow(dlg, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
-            return TRUE;
         case WM_DRAWITEM:
             if (wParam == IDC_FS_OVERLAY_LIST) DrawOverlayRow(dlg, reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
             return TRUE;

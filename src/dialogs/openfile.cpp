@@ -59,13 +59,16 @@ void SplitFileField(const char *field, char *name261, char *directory261) {
 
 void DirectoryAnswerText(const char *directory, char *out261) {
     size_t n = std::strlen(directory);
-    if (n == 3) {
-        Copy261(out261, directory, 3);
-        out261[3] = '@';
-        out261[4] = 0;
-    } else {
+    const bool slash = n > 0 && directory[n - 1] == '\\';
+    if (n + (slash ? 1 : 2) > 260) {
+        // No room for the name: the directory as it is (the dialog then stays open on it).
         Copy261(out261, directory, n);
+        return;
     }
+    std::memcpy(out261, directory, n);
+    if (!slash) out261[n++] = '\\';
+    out261[n++] = '@';
+    out261[n] = 0;
 }
 
 }  // namespace kx

@@ -22,8 +22,10 @@ void DirectoryForSetting(const char *path, char *out261);
 // caller then takes the remembered directory).
 void SplitFileField(const char *field, char *name261, char *directory261);
 
-// The file name field text the classic hook leaves for the directory kind: a drive root (three
-// characters, "C:\") followed by "@", any other directory as it is.
+// The file name field text the classic hook leaves for the directory kind: the directory with
+// the name "@" in it ("C:\@", "C:\forms\@"). The classic dialog changes into a directory
+// named in its field instead of closing, so the field names a file in the directory shown;
+// OFN_NOVALIDATE lets it through, and the caller takes the directory from its own buffer.
 void DirectoryAnswerText(const char *directory, char *out261);
 
 }  // namespace kx

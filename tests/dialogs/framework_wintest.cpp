@@ -8,6 +8,7 @@
 
 #include "dialogs/dialog.h"
 #include "support/dialogdriver.h"
+#include "testdialog.h"
 #include "support/wintest.h"
 
 namespace {
@@ -18,20 +19,14 @@ using kxtest::DriveDialogs;
 using kxtest::Person;
 using kxtest::Window;
 
-struct TestRecord {
-    kx::DialogRecord dialog;
-    char name[6] = "";
-    bool marked = false;
-    int row = -1;
-    int32_t data = 0;
-    bool asked = false;
-};
+}  // namespace
 
 INT_PTR TestHandler(HWND dlg, UINT message, WPARAM wParam, LPARAM, kx::DialogRecord *record) {
     auto *r = reinterpret_cast<TestRecord *>(record);
     switch (message) {
     case WM_INITDIALOG: {
         kx::LimitText(dlg, 101, 5);
+        kx::LimitText(dlg, 109, 260);
         for (const char *row : {"first", "second", "third"}) {
             SendDlgItemMessageA(dlg, 103, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(row));
         }
@@ -52,6 +47,9 @@ INT_PTR TestHandler(HWND dlg, UINT message, WPARAM wParam, LPARAM, kx::DialogRec
             kx::SetItemText(dlg, 106, kx::AskQuestion(dlg, 604) ? "yes" : "no");
             r->asked = true;
             return TRUE;
+        case 108:
+            r->chosen = kx::ChooseIntoField(dlg, 109, r->kind, &r->request);
+            return TRUE;
         case IDOK:
             kx::GetItemTextLimited(dlg, 101, r->name, 5);
             r->marked = kx::IsChecked(dlg, 102);
@@ -71,6 +69,8 @@ INT_PTR TestHandler(HWND dlg, UINT message, WPARAM wParam, LPARAM, kx::DialogRec
 
 const kx::FormDialogClass kTestDialog{"KXTESTDIALOG", kx::HelpDialog::FormSettings, true,
                                       TestHandler, nullptr, 101};
+
+namespace {
 
 TEST(DialogFramework, APersonDrivesADialogThroughTheSharedProcedure) {
     TestRecord record;

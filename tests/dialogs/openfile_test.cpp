@@ -71,12 +71,23 @@ TEST(OpenFile, FieldTexts) {
 TEST(OpenFile, DirectoryAnswerOfTheClassicHook) {
     struct Case {
         const char *directory, *text;
-    } cases[] = {{"C:\\", "C:\\@"}, {"D:\\", "D:\\@"}, {"C:\\forms", "C:\\forms"}, {"", ""}};
+    } cases[] = {{"C:\\", "C:\\@"},
+                 {"D:\\", "D:\\@"},
+                 {"C:\\forms", "C:\\forms\\@"},
+                 {"\\\\srv\\share\\", "\\\\srv\\share\\@"}};
     for (const Case &c : cases) {
         char out[261];
         kx::DirectoryAnswerText(c.directory, out);
         EXPECT_STREQ(out, c.text);
     }
+    // A directory of 259 characters has no room for the name: it stays as it is, uncut.
+    std::string full = "C:\\" + std::string(256, 'd');
+    char out[261];
+    kx::DirectoryAnswerText(full.c_str(), out);
+    EXPECT_EQ(out, full);
+    full.pop_back();  // 258: "\@" fits
+    kx::DirectoryAnswerText(full.c_str(), out);
+    EXPECT_EQ(out, full + "\\@");
 }
 
 }  // namespace

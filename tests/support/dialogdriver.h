@@ -12,9 +12,11 @@
 //       d.Click(2313);                       // BM_CLICK: buttons, check boxes, radio buttons
 //       d.Select(2312, 1);                   // list or combo box item, with its notification
 //       d.SelectText(2325, "Tray 1");        // the item with that text
+//       d.Open(1121, 0);                     // a double-click on a list item
 //       d.Text(2304); d.Rows(2307); d.Selected(2312); d.Data(2325, 0);
 //       d.Enabled(1); d.Checked(2314); d.Visible(2323);
 //       d.HelpKey(2304); d.RightClick(2304); // WM_HELP as F1 delivers it; WM_CONTEXTMENU
+//       d.Focus(2307);                       // the keyboard focus, as Tab moves it
 //       d.Picture("formsettings");           // under Xvfb: <screenshot dir>/formsettings.bmp
 //       BoxSeen b = p.Answer("Form Overlay", IDNO);  // waits for a message box, reads, answers
 //       p.Menu(true);                        // picks the first item of an open popup menu
@@ -54,9 +56,11 @@ public:
     bool Click(int id);
     bool Select(int id, int index);
     bool SelectText(int id, const std::string &text);
+    bool Open(int id, int index);  // a double-click on a list box item
     bool HelpKey(int id);     // F1 on a control
     bool RightClick(int id);  // a right-click on a control (the mouse is moved there first)
     bool MoveMouseTo(int id); // the mouse cursor to the middle of a control
+    bool Focus(int id);       // the keyboard focus to a control, as the Tab key moves it
     void Close();             // the window's close box
 
     // Reading.
@@ -91,6 +95,8 @@ public:
     bool Menu(bool pick);
     // Waits until no window with that title is open (the dialog has ended).
     bool Gone(const std::string &title);
+    // Whether no window with that title appears within ms milliseconds (a box not shown).
+    bool Absent(const std::string &title, int ms = 500);
     DWORD Thread() const { return thread_; }
 
 private:

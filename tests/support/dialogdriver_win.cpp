@@ -42,6 +42,13 @@ std::string TextOf(HWND hwnd) {
 }
 
 bool IsCombo(HWND hwnd) { return ClassOf(hwnd) == "ComboBox"; }
+bool IsComboEx(HWND hwnd) { return ClassOf(hwnd) == "ComboBoxEx32"; }
+
+BOOL CALLBACK FindEdit(HWND hwnd, LPARAM lp) {
+    if (ClassOf(hwnd) != "Edit") return TRUE;
+    *reinterpret_cast<HWND *>(lp) = hwnd;
+    return FALSE;
+}
 
 struct Search {
     std::string title;
@@ -127,6 +134,16 @@ bool Window::Type(int id, const std::string &text) {
     // As a person: the field gets the focus, its text is selected and typed over, one
     // character at a time, so that the field's length limit and notifications apply.
     Send(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+    // A combo box with a field of its own: the typing goes into that field.
+    if (IsCombo(item) || IsComboEx(item)) {
+        HWND edit = nullptr;
+        ::EnumChildWindows(item, FindEdit, reinterpret_cast<LPARAM>(&edit));
+        if (!edit) {
+            ADD_FAILURE() << "type: combo box " << id << " has no field";
+            return false;
+        }
+        item = edit;
+    }
     Send(item, EM_SETSEL, 0, -1);
     if (text.empty()) {
         Send(item, WM_CHAR, VK_BACK, 0);
@@ -165,6 +182,19 @@ bool Window::SelectText(int id, const std::string &text) {
     return false;
 }
 
+bool Window::Open(int id, int index) {
+    if (!Select(id, index)) return false;
+    return ::PostMessageA(hwnd_, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK),
+                          reinterpret_cast<LPARAM>(Item(id))) != 0;
+}
+
+bool Window::Focus(int id) {
+    HWND item = Usable(hwnd_, id, "focus");
+    if (!item) return false;
+    Send(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+    return true;
+}
+
 bool Window::MoveMouseTo(int id) {
     HWND item = Item(id);
     RECT r;
@@ -177,7 +207,7 @@ bool Window::HelpKey(int id) {
     if (!item) return false;
     MoveMouseTo(id);
     // What the system hands a dialog for F1 on its focused control.
-    static HELPINFO info;
+    HELPINFO info{};
     info.cbSize = sizeof info;
     info.iContextType = HELPINFO_WINDOW;
     info.iCtrlId = id;
@@ -185,7 +215,9 @@ bool Window::HelpKey(int id) {
     info.dwContextId = 0;
     ::GetCursorPos(&info.MousePos);
     Send(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
-    return ::PostMessageA(hwnd_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)) != 0;
+    // Sent, as the system sends it (a message that carries a pointer cannot be posted).
+    Send(hwnd_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    return true;
 }
 
 bool Window::RightClick(int id) {
@@ -343,6 +375,16 @@ bool Person::Gone(const std::string &title) {
     }
     ADD_FAILURE() << "window \"" << title << "\" stayed open";
     return false;
+}
+
+bool Person::Absent(const std::string &title, int ms) {
+    for (int waited = 0; waited < ms; waited += kStepMs) {
+        Search s{title, ""};
+        ::EnumThreadWindows(thread_, FindTopLevel, reinterpret_cast<LPARAM>(&s));
+        if (s.found) return false;
+        ::Sleep(kStepMs);
+    }
+    return true;
 }
 
 INT_PTR DriveDialogs(const std::function<INT_PTR()> &call,

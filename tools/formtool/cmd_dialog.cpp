@@ -53,9 +53,10 @@ int RunFormSettings(const Args &args) {
         const std::string &a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--code" && hasValue) {
-            if (!ParseInt(args[++i], &code) || code < -32768 || code > 32767) return UsageError("dialog");
+            if (!ParseInt(args[++i], &code) || code < -32768 || code > 32767)
+                return UsageError("dialog", "the call code is a number from -32768 to 32767");
         } else if (a == "--form" && hasValue) {
-            if (!ParseInt(args[++i], &form)) return UsageError("dialog");
+            if (!ParseInt(args[++i], &form)) return UsageError("dialog", "the form number is a number");
         } else if (a == "--sources" && hasValue) {
             if (!ParseSources(args[++i], &sources)) return Fail("cannot read the paper sources \"" + args[i] + "\"");
         } else if (a == "--driver" && hasValue) {
@@ -67,7 +68,7 @@ int RunFormSettings(const Args &args) {
         }
     }
     Settings st = ParseSettings(settingsWords, 0);
-    if (!st.bad.empty()) return Fail("cannot read the setting \"" + st.bad + "\"");
+    if (!st.bad.empty()) return Fail(st.bad);
 
     // The driver keeps its help state between calls; it starts zeroed.
     HelpWindowState helpState{};
@@ -79,22 +80,21 @@ int RunFormSettings(const Args &args) {
     request.formNumber = &number;
     request.paperSourceCount = static_cast<uint32_t>(sources.size());
     request.paperSources = sources.empty() ? nullptr : sources.data();
-    using CreateEx = int(KXAPI *)(HWND, int16_t, FormSettingsRequest *, HelpWindowState *);
-    int result = Export<CreateEx>("KXCreateFormDlgEx")(nullptr, static_cast<int16_t>(code), &request,
+    int result = KX_EXPORT(KXCreateFormDlgEx)(nullptr, static_cast<int16_t>(code), &request,
                                                        &helpState);
     std::printf("KXCreateFormDlgEx(%ld) = %d\n", code, result);
     std::printf("form number %ld -> %d\n", form, number);
     if (result && number != 0) {
         char text[261] = "";
-        using DevName = int(KXAPI *)(int32_t, char *);
-        if (Export<DevName>("KXGetDevFormName")(number, text))
+        if (KX_EXPORT(KXGetDevFormName)(number, text))
             std::printf("%s %s\n", number > 0 ? "form" : "file", text);
     }
-    return result ? 0 : 3;
+    // Cancelled, or refused before any window: the driver keeps its form number.
+    return result ? kDone : kNotDone;
 }
 
 int RunDialog(const Args &args) {
-    if (args.empty()) return UsageError("dialog");
+    if (args.empty()) return UsageError("dialog", "which dialog: formsettings");
     if (args[0] == "formsettings") return RunFormSettings(Args(args.begin() + 1, args.end()));
     return Fail("unknown dialog \"" + args[0] + "\" (formsettings)");
 }

@@ -60,19 +60,20 @@ int UsageError(const char *command);   // prints the command's usage, returns kU
 int UsageError(const char *command, const std::string &problem);  // the problem, then the usage
 bool ParseInt(const std::string &text, long *out);
 
-// Input checks made before the library is called: empty when the value is usable, else what
-// is wrong with it, the allowed values and the default.
-std::string FormNameProblem(const std::string &name);
-std::string DirectoryProblem(const std::string &directory);
-std::string PrinterFormNumberProblem(const std::string &text, long *number);
 // The driver's settings from key=value words (res, paper, out, orient, colour, mode, zoom,
 // layout, level, specid, caps, text), starting at args[from].
 struct Settings {
     OverlaySettings s{};
     std::vector<uint16_t> caps = {1, 2};
     std::string text;
-    std::string bad;  // the first word that could not be read
+    std::string bad;  // what is wrong with the first word that could not be read
 };
 Settings ParseSettings(const Args &args, size_t from);
+
+// Input checks made before the library is called: empty when the value is usable, else what
+// is wrong with it, the allowed values and the default.
+std::string FormNameProblem(const std::string &name);
+std::string DirectoryProblem(const std::string &directory);
+std::string PrinterFormNumberProblem(const std::string &text, long *number);
 
 }  // namespace formtool
