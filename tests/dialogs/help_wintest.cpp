@@ -43,7 +43,10 @@ void PointControlKeyAt(const std::string &module) {
 class HelpControlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!std::getenv("KX_HH_CHILD")) PointControlKeyAt(kxtest::BinDir() + "\\hhtest.dll");
+        // Only the program in the build's own folder: a copy run elsewhere (by another test,
+        // as a child process) would point the prefix's key at a module that is not there.
+        std::string control = kxtest::BinDir() + "\\hhtest.dll";
+        if (!std::getenv("KX_HH_CHILD") && kxtest::Exists(control)) PointControlKeyAt(control);
     }
 };
 const auto *g_environment = ::testing::AddGlobalTestEnvironment(new HelpControlEnvironment);
