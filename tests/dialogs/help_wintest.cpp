@@ -389,7 +389,9 @@ TEST(HelpByHtmlHelp, ControlHelpAtTheCursorAndMovedForTheNextControl) {
                      afterNoHelp = control.Calls().size();
                      // "What's This?" declined: nothing shown.
                      d.RightClick(IDCANCEL);
-                     p.Menu(false);
+                     std::vector<std::string> items;
+                     p.Menu(false, &items);
+                     EXPECT_EQ(items, std::vector<std::string>{"&What's This?"});
                      Sleep(200);
                      afterDeclined = control.Calls().size();
                      // Picked, on Cancel: the existing window moves to the new cursor.
