@@ -43,7 +43,10 @@ void PointControlKeyAt(const std::string &module) {
 class HelpControlEnvironment : public ::testing::Environment {
 public:
     void SetUp() override {
-        if (!std::getenv("KX_HH_CHILD")) PointControlKeyAt(kxtest::BinDir() + "\\hhtest.dll");
+        // Only the program in the build's own folder: a copy run elsewhere (by another test,
+        // as a child process) would point the prefix's key at a module that is not there.
+        std::string control = kxtest::BinDir() + "\\hhtest.dll";
+        if (!std::getenv("KX_HH_CHILD") && kxtest::Exists(control)) PointControlKeyAt(control);
     }
 };
 const auto *g_environment = ::testing::AddGlobalTestEnvironment(new HelpControlEnvironment);
@@ -386,7 +389,9 @@ TEST(HelpByHtmlHelp, ControlHelpAtTheCursorAndMovedForTheNextControl) {
                      afterNoHelp = control.Calls().size();
                      // "What's This?" declined: nothing shown.
                      d.RightClick(IDCANCEL);
-                     p.Menu(false);
+                     std::vector<std::string> items;
+                     p.Menu(false, &items);
+                     EXPECT_EQ(items, std::vector<std::string>{"&What's This?"});
                      Sleep(200);
                      afterDeclined = control.Calls().size();
                      // Picked, on Cancel: the existing window moves to the new cursor.
