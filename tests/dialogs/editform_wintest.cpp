@@ -1,0 +1,696 @@
+// Edit Form and its child dialogs: the real dialogs of the DLL, opened through its exports as a
+// driver opens them and driven as a person would. The bytes of every database file (the
+// profile, the two lists, the group information files and overlay data files) are compared
+// after each action; a cancelled dialog and every refusal leave them as they were.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "../formdb/dbfiles.h"
+#include "dialogs/editform.inc"
+#include "formdb/formlist.h"
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "formdb/profile.h"
+#include "frame/bytes.h"
+#include "kxform.h"
+#include "support/dialogdriver.h"
+#include "support/settings.h"
+#include "support/wintest.h"
+
+namespace {
+
+using kxtest::BoxIcon;
+using kxtest::BoxSeen;
+using kxtest::DriveDialogs;
+using kxtest::Person;
+using kxtest::Window;
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, Bytes>;
+
+const char kDriverConfig[] =
+    "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
+    "[PrinterSpec3]\r\nModel=KX-3000\r\nResolutions=300,600\r\n"
+    "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n";
+const char kLockKey[] = "Software\\KAXON\\KAXON Zeppa!3 DLL\\EntryEdit";
+
+// ---- acting and waiting ---------------------------------------------------------------------
+
+// What a dialog shows once it has handled what came before.
+template <typename Read, typename T>
+T Soon(Read read, const T &expected) {
+    for (int i = 0; i < 250; ++i) {
+        T v = read();
+        if (v == expected) return v;
+        Sleep(20);
+    }
+    return read();
+}
+#define EXPECT_SOON_EQ(expr, expected) \
+    EXPECT_EQ(Soon([&] { return expr; }, decltype(expr)(expected)), decltype(expr)(expected))
+
+// A key pressed on a control that has the focus, as the keyboard delivers it.
+void Key(const Window &w, int id, UINT vk) {
+    HWND item = w.Item(id);
+    PostMessageA(item, WM_KEYDOWN, vk, 1);
+    if (vk == VK_SPACE) PostMessageA(item, WM_CHAR, ' ', 1);
+    PostMessageA(item, WM_KEYUP, vk, 0xC0000001);
+    DWORD_PTR r = 0;
+    SendMessageTimeoutA(item, WM_NULL, 0, 0, SMTO_NORMAL, 5000, &r);  // handled by now
+}
+
+// The text of a message of the library's string table.
+std::string Message(uint32_t id) {
+    char text[512] = "";
+    LoadStringA(kxtest::Library(), id, text, sizeof text);
+    return text;
+}
+
+bool LockKeyExists() {
+    HKEY k = nullptr;
+    if (RegOpenKeyExA(HKEY_CURRENT_USER, kLockKey, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
+    RegCloseKey(k);
+    return true;
+}
+void DeleteLockKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kLockKey); }
+
+// An overlay data file with its header: description, side, paper id and orientation.
+Bytes OverlayFile(const std::string &description, uint8_t side, uint16_t paperId,
+                  uint8_t orientation, uint16_t resolution = 600) {
+    Bytes b(319 + 64, 0x1B);
+    std::fill(b.begin(), b.begin() + 319, 0);
+    b[0] = 0x3F, b[1] = 0x01;
+    std::copy(description.begin(), description.end(), b.begin() + 29);
+    unsigned char *img = b.data() + 285;
+    dbtest::Image(img, side, resolution, paperId);
+    img[16] = orientation;
+    img[20] = 0x02;  // high quality
+    kx::PutU16(img + 22, 2100);  // output paper: A4
+    kx::PutU16(img + 24, 2970);
+    kx::PutU16(img + 30, paperId);
+    return b;
+}
+
+// ---- the fixture ----------------------------------------------------------------------------
+
+class EditForm : public ::testing::Test {
+protected:
+    void SetUp() override {
+        kxtest::ResetDatabase();
+        DeleteLockKey();
+        ASSERT_EQ(kx::EnsureProfile(), 1);
+        forms = kxtest::TempDir();
+        ASSERT_EQ(kx::SetCurrentDirSetting(forms.c_str()), 1);
+        std::string dir = kxtest::TempDir();
+        driver = dir + "\\drv.dll";
+        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE));
+        kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
+        settings = kxtest::A4Settings(600);
+    }
+    void TearDown() override { EXPECT_FALSE(LockKeyExists()) << "the lock was left behind"; }
+
+    // Opens Edit Form through KXEntryFormEditDlgEx with the driver's form number.
+    int Open(int32_t *number, const std::function<void(Person &)> &person, int16_t code = -121,
+             std::vector<PaperSourceEntry> sources = {}) {
+        EditFormRequest r{};
+        r.printerName = "KX Printer";
+        r.driverModule = driver.c_str();
+        r.settings = &settings;
+        r.formNumber = number;
+        r.paperSourceCount = static_cast<uint32_t>(sources.size());
+        r.paperSources = sources.empty() ? nullptr : sources.data();
+        return static_cast<int>(DriveDialogs(
+            [&] { return KX_EXPORT(KXEntryFormEditDlgEx)(nullptr, code, &r, &help); }, person));
+    }
+
+    // A named form in the forms directory with overlay entries recorded at the resolutions
+    // given, as the driver records them.
+    int32_t AddForm(const char *name, const char *description, std::vector<uint16_t> resolutions = {}) {
+        int32_t n = 0;
+        EXPECT_EQ(kx::AllocateFormId(0, name, &n, nullptr), 1);
+        EXPECT_EQ(kx::AddFormRecord(n, name, description, forms.c_str(), 1), 1);
+        for (uint16_t res : resolutions) {
+            OverlaySettings s = kxtest::A4Settings(res);
+            char path[261] = "";
+            EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "", n, path), 1);
+            Bytes file = kxtest::ReadBytes(path);
+            Bytes page(64, 0x1B);
+            file.insert(file.end(), page.begin(), page.end());
+            kxtest::WriteBytes(path, file);
+        }
+        return n;
+    }
+    // A device overlay form of the driver naming a file.
+    int32_t AddDeviceForm(const char *name, const std::string &path) {
+        int32_t n = 0;
+        EXPECT_EQ(kx::AllocateFormId(1, name, &n, nullptr), 1);
+        EXPECT_EQ(kx::AddFormRecord(n, name, "", path.c_str(), 1), 1);
+        return n;
+    }
+    std::string Group(int32_t form) {
+        char path[261] = "";
+        kx::GetGroupInfoPath(form, path);
+        return path;
+    }
+
+    // Every database file and every file in the forms directory, with its bytes.
+    Files Snapshot() const {
+        Files files;
+        for (const char *name : {"KXZPA3.DAT", "KXZPA3.FLT", "KXZPA3.GLT"}) {
+            std::string p = kxtest::SystemDir() + "\\" + name;
+            if (kxtest::Exists(p)) files[p] = kxtest::ReadBytes(p);
+        }
+        for (const std::string &dir : {forms, other}) {
+            if (dir.empty()) continue;
+            WIN32_FIND_DATAA found;
+            HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+            if (h == INVALID_HANDLE_VALUE) continue;
+            do {
+                if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+                std::string p = dir + "\\" + found.cFileName;
+                files[p] = kxtest::ReadBytes(p);
+            } while (FindNextFileA(h, &found));
+            FindClose(h);
+        }
+        return files;
+    }
+
+    std::string forms, other, driver;
+    OverlaySettings settings{};
+    HelpWindowState help{};
+};
+
+// ---- the exports ----------------------------------------------------------------------------
+
+TEST_F(EditForm, ExportsRefuseTheirRecordsBeforeAnyWindow) {
+    AddForm("Invoice", "");
+    int32_t number = 1;
+    EditFormRequest r{"KX Printer", driver.c_str(), &settings, &number, 0, nullptr};
+    auto ex = KX_EXPORT(KXEntryFormEditDlgEx);
+    auto plain = KX_EXPORT(KXEntryFormEditDlg);
+    Files before = Snapshot();
+    INT_PTR result = DriveDialogs(
+        [&] {
+            int sum = ex(nullptr, -121, &r, nullptr) + ex(nullptr, 121, &r, nullptr) +
+                      plain(nullptr, &settings, "KX Printer", driver.c_str(), &number, nullptr) +
+                      plain(nullptr, nullptr, "KX Printer", driver.c_str(), &number, &help) +
+                      plain(nullptr, &settings, "KX Printer", driver.c_str(), nullptr, &help);
+            for (int16_t code : {int16_t(-122), int16_t(120), int16_t(0), int16_t(-111), int16_t(111)})
+                sum += ex(nullptr, code, &r, &help);
+            sum += ex(nullptr, -121, nullptr, &help);
+            EditFormRequest noSources = r;
+            noSources.paperSourceCount = 3;  // and no table
+            sum += ex(nullptr, 121, &noSources, &help);
+            return sum;
+        },
+        [](Person &) {});
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(number, 1);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// ---- form-name mode -------------------------------------------------------------------------
+
+TEST_F(EditForm, FormNamesBackAndTheCloseBoxEndWithOneAndBringTheNumberUpToDate) {
+    int32_t a = AddForm("Invoice", "monthly invoices", {600});
+    int32_t b = AddForm("Letter", "letter head");
+    Files before = Snapshot();
+    for (bool closeBox : {false, true}) {
+        SCOPED_TRACE(closeBox ? "close box" : "Back");
+        int32_t number = b;
+        int result = Open(&number, [&](Person &p) {
+            Window d = p.Find("Edit Form");
+            ASSERT_TRUE(d);
+            EXPECT_TRUE(d.Checked(IDC_EF_USE_FORM_NAME));
+            EXPECT_EQ(d.Rows(IDC_EF_FORM_LIST), (std::vector<std::string>{"Invoice", "Letter"}));
+            EXPECT_EQ(d.Selected(IDC_EF_FORM_LIST), 1);
+            EXPECT_EQ(d.Text(IDC_EF_DESCRIPTION), "letter head");
+            EXPECT_TRUE(d.Visible(IDC_EF_FORM_LIST));
+            for (int id : {IDC_EF_FILE_LABEL, IDC_EF_FILE, IDC_EF_BROWSE, IDC_EF_REGISTER})
+                EXPECT_FALSE(d.Visible(id)) << id;
+            EXPECT_TRUE(d.Enabled(IDC_EF_CHANGE));
+            EXPECT_TRUE(d.Enabled(IDC_EF_DELETE));
+            EXPECT_EQ(d.Item(IDOK), nullptr);  // no OK button
+            EXPECT_TRUE(LockKeyExists());
+            if (!closeBox) d.Picture("editform");
+            d.Select(IDC_EF_FORM_LIST, 0);
+            EXPECT_SOON_EQ(d.Text(IDC_EF_DESCRIPTION), "monthly invoices");
+            if (closeBox) {
+                d.Close();
+            } else {
+                d.Click(IDCANCEL);
+            }
+        });
+        EXPECT_EQ(result, 1);
+        EXPECT_EQ(number, a);  // the form selected when the dialog closed
+        EXPECT_FALSE(LockKeyExists());
+    }
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(EditForm, UseFormNameSwitchesToTheFileAndBack) {
+    AddForm("Invoice", "monthly invoices");
+    std::string file = forms + "\\report.KZP";
+    kxtest::WriteBytes(file, OverlayFile("report pages", 2, 9, 1));
+    int32_t device = AddDeviceForm("D", file);
+    int32_t number = device;
+    int result = Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        // The driver's device overlay form: file mode with its file and description.
+        EXPECT_FALSE(d.Checked(IDC_EF_USE_FORM_NAME));
+        EXPECT_FALSE(d.Visible(IDC_EF_FORM_LIST));
+        EXPECT_FALSE(d.Visible(IDC_EF_NAME_LABEL));
+        EXPECT_EQ(d.Text(IDC_EF_FILE), file);
+        EXPECT_EQ(d.Text(IDC_EF_DESCRIPTION), "report pages");
+        EXPECT_TRUE(d.Visible(IDC_EF_REGISTER));
+        d.Picture("editform-file");
+        d.Click(IDC_EF_USE_FORM_NAME);
+        EXPECT_SOON_EQ(d.Visible(IDC_EF_FORM_LIST), true);
+        EXPECT_FALSE(d.Visible(IDC_EF_FILE));
+        EXPECT_EQ(d.Text(IDC_EF_DESCRIPTION), "monthly invoices");
+        d.Click(IDC_EF_USE_FORM_NAME);
+        EXPECT_SOON_EQ(d.Visible(IDC_EF_FILE), true);
+        EXPECT_EQ(d.Text(IDC_EF_FILE), file);
+        // A text without a folder shows no description.
+        d.Type(IDC_EF_FILE, "report");
+        EXPECT_SOON_EQ(d.Text(IDC_EF_DESCRIPTION), "");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(number, device);  // its file is there: unchanged
+}
+
+TEST_F(EditForm, ARecordingDeviceFormOpensFileModeWithAnEmptyField) {
+    std::string file = forms + "\\rec.KZP";
+    kxtest::WriteBytes(file, OverlayFile("recorded", 1, 9, 1));
+    int32_t number = AddDeviceForm("C", file);
+    int32_t driverNumber = number;
+    EXPECT_EQ(Open(&driverNumber, [&](Person &p) {
+                  Window d = p.Find("Edit Form");
+                  ASSERT_TRUE(d);
+                  EXPECT_TRUE(d.Visible(IDC_EF_FILE));
+                  EXPECT_EQ(d.Text(IDC_EF_FILE), "");
+                  EXPECT_EQ(d.Text(IDC_EF_DESCRIPTION), "");
+                  d.Click(IDCANCEL);
+              }),
+              1);
+    EXPECT_EQ(driverNumber, number);
+}
+
+TEST_F(EditForm, TheFileCheckRefusesWithItsMessageAndChangesNothing) {
+    std::string file = forms + "\\report.KZP";
+    kxtest::WriteBytes(file, OverlayFile("report pages", 1, 9, 1));
+    kxtest::WriteBytes(forms + "\\_hidden.KZP", OverlayFile("", 1, 9, 1));
+    int32_t number = AddDeviceForm("D", file);
+    Files before = Snapshot();
+    const struct {
+        std::string text;
+        uint32_t message;
+    } cases[] = {
+        {"", 411},
+        {"  \t ", 411},
+        {forms + "\\report.TXT", 411},
+        {forms + "\\rep*rt.KZP", 411},
+        {forms + "\\_hidden.KZP", 411},
+        {"report.KZP", 615},
+        {forms + "\\missing.KZP", 615},
+    };
+    int result = Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        for (const auto &c : cases) {
+            for (int button : {IDC_EF_CHANGE, IDC_EF_DELETE, IDC_EF_REGISTER}) {
+                SCOPED_TRACE("\"" + c.text + "\" with " + std::to_string(button));
+                SetWindowTextA(d.Item(IDC_EF_FILE), c.text.c_str());
+                d.Click(button);
+                BoxSeen box = p.Answer("Form Overlay");
+                EXPECT_EQ(box.text, Message(c.message));
+                EXPECT_EQ(box.icon, BoxIcon::Stop);
+            }
+        }
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(Snapshot(), before);
+}
+
+// ---- the edit-form lock ---------------------------------------------------------------------
+
+// The lock tests run this test program a second time as the other process: it opens Edit
+// Form when the parent says so and reports through its exit code what happened.
+constexpr DWORD kChildOpened = 10, kChildRefused = 20, kChildOther = 30;
+const char kGoEvent[] = "KXEditFormTestGo";
+const char kOpenedEvent[] = "KXEditFormTestOpened";
+const char kReleaseEvent[] = "KXEditFormTestRelease";
+
+// The first visible top-level window of the call's thread titled one of the two.
+HWND FindEither(DWORD thread, const char *a, const char *b) {
+    struct Search {
+        const char *a, *b;
+        HWND found;
+    } s{a, b, nullptr};
+    for (int i = 0; i < 500 && !s.found; ++i) {
+        EnumThreadWindows(
+            thread,
+            [](HWND w, LPARAM l) {
+                auto *s = reinterpret_cast<Search *>(l);
+                char title[64] = "";
+                GetWindowTextA(w, title, sizeof title);
+                if (IsWindowVisible(w) && (!lstrcmpA(title, s->a) || !lstrcmpA(title, s->b))) {
+                    s->found = w;
+                    return FALSE;
+                }
+                return TRUE;
+            },
+            reinterpret_cast<LPARAM>(&s));
+        if (!s.found) Sleep(20);
+    }
+    return s.found;
+}
+
+TEST(EditFormLockChild, OpensWhenTold) {
+    const char *role = getenv("KX_EDITFORM_CHILD");
+    if (!role) GTEST_SKIP() << "run by the lock tests as their second process";
+    HANDLE go = OpenEventA(SYNCHRONIZE, FALSE, kGoEvent);
+    HANDLE opened = OpenEventA(EVENT_MODIFY_STATE, FALSE, kOpenedEvent);
+    HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, kReleaseEvent);
+    if (!go || !opened || !release) ExitProcess(kChildOther);
+    std::string dir = kxtest::TempDir();
+    std::string driver = dir + "\\drv.dll";
+    CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE);
+    kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
+    OverlaySettings settings = kxtest::A4Settings(600);
+    HelpWindowState help{};
+    int32_t number = 1;
+    EditFormRequest r{"KX Printer", driver.c_str(), &settings, &number, 0, nullptr};
+    DWORD outcome = kChildOther;
+    WaitForSingleObject(go, 20000);
+    DriveDialogs([&] { return KX_EXPORT(KXEntryFormEditDlgEx)(nullptr, -121, &r, &help); },
+                 [&](Person &p) {
+                     HWND w = FindEither(p.Thread(), "Edit Form", "Form Overlay");
+                     if (!w) return;
+                     char title[64] = "";
+                     GetWindowTextA(w, title, sizeof title);
+                     if (!lstrcmpA(title, "Edit Form")) {
+                         outcome = kChildOpened;
+                         SetEvent(opened);
+                         WaitForSingleObject(release, 20000);
+                         Window(w).Click(IDCANCEL);
+                     } else {
+                         BoxSeen box = p.Answer("Form Overlay");
+                         outcome = box.text == Message(650) ? kChildRefused : kChildOther;
+                     }
+                 });
+    ExitProcess(outcome);
+}
+
+class EditFormLock : public EditForm {
+protected:
+    void SetUp() override {
+        EditForm::SetUp();
+        AddForm("Invoice", "");
+        go = CreateEventA(nullptr, TRUE, FALSE, kGoEvent);
+        opened = CreateEventA(nullptr, TRUE, FALSE, kOpenedEvent);
+        release = CreateEventA(nullptr, TRUE, FALSE, kReleaseEvent);
+        children.reserve(4);  // Child() hands out references into it
+    }
+    void TearDown() override {
+        SetEvent(go);
+        SetEvent(release);
+        for (PROCESS_INFORMATION &pi : children) {
+            if (WaitForSingleObject(pi.hProcess, 20000) != WAIT_OBJECT_0) TerminateProcess(pi.hProcess, 1);
+            CloseHandle(pi.hProcess);
+            CloseHandle(pi.hThread);
+        }
+        CloseHandle(go);
+        CloseHandle(opened);
+        CloseHandle(release);
+        EditForm::TearDown();
+    }
+    PROCESS_INFORMATION &Child() {
+        char self[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, self, sizeof self);
+        std::string command = std::string("\"") + self + "\" --gtest_filter=EditFormLockChild.*";
+        SetEnvironmentVariableA("KX_EDITFORM_CHILD", "1");
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        PROCESS_INFORMATION pi{};
+        EXPECT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                                   &si, &pi));
+        SetEnvironmentVariableA("KX_EDITFORM_CHILD", nullptr);
+        children.push_back(pi);
+        return children.back();
+    }
+    DWORD ExitOf(PROCESS_INFORMATION &pi) {
+        if (WaitForSingleObject(pi.hProcess, 30000) != WAIT_OBJECT_0) return 0;
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        return code;
+    }
+    // Edit Form in this process: whether it opened (and was closed with Back) or showed 650.
+    DWORD OpenHere() {
+        int32_t number = 1;
+        DWORD outcome = kChildOther;
+        int result = Open(&number, [&](Person &p) {
+            HWND w = FindEither(p.Thread(), "Edit Form", "Form Overlay");
+            ASSERT_NE(w, nullptr);
+            char title[64] = "";
+            GetWindowTextA(w, title, sizeof title);
+            if (!lstrcmpA(title, "Edit Form")) {
+                outcome = kChildOpened;
+                Window(w).Click(IDCANCEL);
+            } else {
+                BoxSeen box = p.Answer("Form Overlay");
+                EXPECT_EQ(box.text, Message(650));
+                EXPECT_EQ(box.icon, BoxIcon::Stop);
+                outcome = kChildRefused;
+            }
+        });
+        EXPECT_EQ(result, outcome == kChildOpened ? 1 : 0);
+        return outcome;
+    }
+
+    HANDLE go = nullptr, opened = nullptr, release = nullptr;
+    std::vector<PROCESS_INFORMATION> children;
+};
+
+TEST_F(EditFormLock, TwoProcessesAtTheSameMomentOpenOneDialog) {
+    PROCESS_INFORMATION &a = Child();
+    PROCESS_INFORMATION &b = Child();
+    HANDLE both[] = {a.hProcess, b.hProcess};
+    Sleep(1500);  // both children are waiting for the word
+    SetEvent(go);
+    // The refused one ends first; the other keeps its dialog open until then.
+    DWORD first = WaitForMultipleObjects(2, both, FALSE, 30000);
+    ASSERT_LT(first, 2u);
+    DWORD firstCode = 0;
+    GetExitCodeProcess(both[first], &firstCode);
+    EXPECT_EQ(firstCode, kChildRefused);
+    EXPECT_EQ(WaitForSingleObject(opened, 0), WAIT_OBJECT_0);
+    EXPECT_TRUE(LockKeyExists());
+    EXPECT_EQ(OpenHere(), kChildRefused);  // and this process is refused as well
+    SetEvent(release);
+    EXPECT_EQ(ExitOf(first == 0 ? b : a), kChildOpened);
+    EXPECT_FALSE(LockKeyExists());
+}
+
+TEST_F(EditFormLock, ALockLeftByAKilledProcessIsTakenOver) {
+    PROCESS_INFORMATION &a = Child();
+    SetEvent(go);
+    ASSERT_EQ(WaitForSingleObject(opened, 30000), WAIT_OBJECT_0);
+    EXPECT_EQ(OpenHere(), kChildRefused);  // held while its owner runs
+    TerminateProcess(a.hProcess, 99);
+    WaitForSingleObject(a.hProcess, 10000);
+    EXPECT_TRUE(LockKeyExists());  // left behind
+    EXPECT_EQ(OpenHere(), kChildOpened);
+    EXPECT_FALSE(LockKeyExists());
+}
+
+TEST_F(EditFormLock, AKeyOfAnotherDriverIsHonouredWhileItSaysADialogIsOpen) {
+    HKEY k = nullptr;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, kLockKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &k,
+                              nullptr),
+              ERROR_SUCCESS);
+    DWORD two = 2;
+    RegSetValueExA(k, "EntryEdit", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&two), sizeof two);
+    EXPECT_EQ(OpenHere(), kChildRefused);
+    EXPECT_TRUE(LockKeyExists());  // still the other driver's
+    // Its dialog closed without removing the key: a value that says no dialog is open.
+    DWORD zero = 0;
+    RegSetValueExA(k, "EntryEdit", 0, REG_DWORD, reinterpret_cast<const BYTE *>(&zero), sizeof zero);
+    RegCloseKey(k);
+    EXPECT_EQ(OpenHere(), kChildOpened);
+}
+
+TEST_F(EditFormLock, EveryWayOutBeforeTheDialogLetsGo) {
+    int32_t number = 1;
+    // A damaged form name list: its message, 0, and the key is gone.
+    std::string list = kxtest::SystemDir() + "\\KXZPA3.FLT";
+    Bytes good = kxtest::ReadBytes(list);
+    Bytes bad = good;
+    bad.resize(40);
+    kxtest::WriteBytes(list, bad);
+    BoxSeen box;
+    int result = Open(&number, [&](Person &p) { box = p.Answer("Form Overlay"); });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(box.text, Message(403));
+    EXPECT_FALSE(LockKeyExists());
+    kxtest::WriteBytes(list, good);
+    EXPECT_EQ(OpenHere(), kChildOpened);
+}
+
+// ---- Delete Form data -----------------------------------------------------------------------
+
+TEST_F(EditForm, DeleteMarksRowsByClickAndSpaceButNotByArrowKeys) {
+    int32_t form = AddForm("Invoice", "monthly", {300, 600, 1200});
+    std::string group = Group(form);
+    Files before = Snapshot();
+    int32_t number = form;
+    int result = Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        ASSERT_TRUE(x);
+        EXPECT_TRUE(x.Checked(IDC_DF_FORM));
+        EXPECT_FALSE(x.Enabled(IDC_DF_LIST));
+        EXPECT_EQ(x.Rows(IDC_DF_LIST).size(), 3u);
+        x.Click(IDC_DF_OVERLAYS);
+        EXPECT_SOON_EQ(x.Enabled(IDC_DF_LIST), true);
+        // Nothing marked: 619, with the exclamation icon.
+        x.Click(IDOK);
+        BoxSeen none = p.Answer("Form Overlay");
+        EXPECT_EQ(none.text, Message(619));
+        EXPECT_EQ(none.icon, BoxIcon::Exclamation);
+        // Click row 0 (marked), click row 1 (marked), click row 1 again (unmarked); the down
+        // arrow moves to row 2 without marking it; Space marks it.
+        x.Select(IDC_DF_LIST, 0);
+        x.Select(IDC_DF_LIST, 1);
+        x.Select(IDC_DF_LIST, 1);
+        SetFocus(x.Item(IDC_DF_LIST));
+        Key(x, IDC_DF_LIST, VK_DOWN);
+        EXPECT_SOON_EQ(x.Selected(IDC_DF_LIST), 2);
+        x.Picture("deleteform-marked");
+        // No to the question: nothing happens.
+        x.Click(IDOK);
+        BoxSeen question = p.Answer("Form Overlay", IDNO);
+        EXPECT_EQ(question.text, Message(502));
+        EXPECT_EQ(question.icon, BoxIcon::Question);
+        EXPECT_EQ(Snapshot(), before);
+        Key(x, IDC_DF_LIST, VK_SPACE);
+        x.Click(IDOK);
+        p.Answer("Form Overlay", IDYES);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(number, form);
+    // Rows 0 and 2 went (the 300 and 1200 dpi entries and their files); the 600 dpi one stays.
+    EXPECT_EQ(kx::GetOverlayEntryCount(form), 1u);
+    Files after = Snapshot();
+    size_t gone = 0;
+    for (const auto &f : before) gone += after.count(f.first) ? 0 : 1;
+    EXPECT_EQ(gone, 2u);
+    Bytes g = kxtest::ReadBytes(group);
+    ASSERT_GE(g.size(), kx::EntryOffset(1));
+    EXPECT_EQ(kx::GetU16(&g[kx::EntryOffset(0) + 17]), 600u);
+}
+
+TEST_F(EditForm, DeletingAFormRemovesItAndItsFilesAndTheNumberBecomesZero) {
+    int32_t form = AddForm("Invoice", "monthly", {600});
+    Files before = Snapshot();
+    int32_t number = form;
+    int result = Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        // Cancel changes nothing.
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        x.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        EXPECT_EQ(Snapshot(), before);
+        d.Click(IDC_EF_DELETE);
+        x = p.Find("Delete Form data");
+        x.Click(IDOK);
+        p.Answer("Form Overlay", IDYES);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        EXPECT_SOON_EQ(d.Rows(IDC_EF_FORM_LIST).size(), 0u);
+        EXPECT_FALSE(d.Enabled(IDC_EF_CHANGE));
+        EXPECT_FALSE(d.Enabled(IDC_EF_DELETE));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(number, 0);
+    EXPECT_EQ(kx::GetFormCount(), 0);
+    for (const auto &f : before) {
+        if (f.first.rfind(forms, 0) == 0) EXPECT_FALSE(kxtest::Exists(f.first)) << f.first;
+    }
+}
+
+TEST_F(EditForm, AFormWithAnEditorFileIsNotDeleted) {
+    int32_t form = AddForm("Invoice", "", {600});
+    unsigned char image[34];
+    dbtest::Image(image, 1, 300, 9);
+    ASSERT_EQ(kx::AddOverlayEntry(Group(form).c_str(), "_E.KZP", image, nullptr, "_EDIT.KZ3"), 1);
+    Files before = Snapshot();
+    int32_t number = form;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        x.Click(IDOK);
+        EXPECT_EQ(p.Answer("Form Overlay").text, Message(620));
+        x.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Snapshot(), before);
+    EXPECT_EQ(number, form);
+}
+
+TEST_F(EditForm, DeletingAFileAsksAndAFileHeldOpenIsReportedAndKept) {
+    std::string file = forms + "\\report.KZP";
+    kxtest::WriteBytes(file, OverlayFile("report pages", 1, 9, 1));
+    int32_t device = AddDeviceForm("D", file);
+    int32_t number = device;
+    HANDLE held = INVALID_HANDLE_VALUE;
+    int result = Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        ASSERT_TRUE(x);
+        EXPECT_FALSE(x.Visible(IDC_DF_FORM));
+        EXPECT_FALSE(x.Visible(IDC_DF_OVERLAYS));
+        EXPECT_TRUE(x.Enabled(IDC_DF_LIST));
+        EXPECT_EQ(x.Rows(IDC_DF_LIST),
+                  std::vector<std::string>{"Black,600dpi,High Quality,100%,A4 210 x 297 mm, -"});
+        x.Picture("deleteform-file");
+        // Held open elsewhere (no sharing): the file stays and the user is told.
+        held = CreateFileA(file.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(held, INVALID_HANDLE_VALUE);
+        x.Click(IDOK);
+        p.Answer("Form Overlay", IDYES);
+        EXPECT_EQ(p.Answer("Form Overlay").text, Message(408));
+        EXPECT_TRUE(kxtest::Exists(file));
+        CloseHandle(held);
+        x.Click(IDOK);
+        p.Answer("Form Overlay", IDYES);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        EXPECT_SOON_EQ(d.Text(IDC_EF_FILE), "");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    EXPECT_FALSE(kxtest::Exists(file));
+    EXPECT_EQ(number, 0);  // the driver's file is gone
+}
+
+}  // namespace
