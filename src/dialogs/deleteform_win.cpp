@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint32_t kMsgDeleteQuestion = 502, kMsgSelectOverlay = 619, kMsgEditedFiles = 620;
 
-bool FileMode(const EditFormContext *c) { return c->mode == 1; }
+bool IsFileMode(const EditFormContext *c) { return c->mode == 1; }
 
 int CurrentRow(HWND dlg) {
     return static_cast<int>(::SendDlgItemMessageA(dlg, IDC_DF_LIST, LB_GETCURSEL, 0, 0));
@@ -50,7 +50,7 @@ void ToggleSelectedRow(HWND dlg, EditFormContext *c) {
 
 void OnInit(HWND dlg, EditFormContext *c) {
     c->keyboard = false;
-    if (FileMode(c)) {
+    if (IsFileMode(c)) {
         ShowItem(dlg, IDC_DF_FORM, false);
         ShowItem(dlg, IDC_DF_OVERLAYS, false);
         std::memset(c->fileEntry, 0, sizeof c->fileEntry);
@@ -71,7 +71,7 @@ void OnInit(HWND dlg, EditFormContext *c) {
 }
 
 void OnOk(HWND dlg, EditFormContext *c) {
-    if (FileMode(c)) {
+    if (IsFileMode(c)) {
         if (!AskQuestion(dlg, kMsgDeleteQuestion)) return;
         ForceDeleteFile(c->filePath);
         if (FileExists(c->filePath)) {
@@ -138,7 +138,7 @@ INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogReco
         if (!d || d->CtlID != IDC_DF_LIST) return FALSE;
         int mark = 0;
         if (c->marks && d->itemID < c->entryCount) mark = c->marks[d->itemID] == 1 ? 1 : 0;
-        DrawCheckedOverlayRow(dlg, d, mark, FileMode(c));
+        DrawCheckedOverlayRow(dlg, d, mark, IsFileMode(c));
         ::SetWindowLongPtrA(dlg, DWLP_MSGRESULT, TRUE);
         return TRUE;
     }
@@ -146,7 +146,7 @@ INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogReco
     case WM_CHARTOITEM:
         // Returned as they are (not through DWLP_MSGRESULT): -1 the list's own handling, -2
         // the key is consumed.
-        if (reinterpret_cast<HWND>(lParam) != ::GetDlgItem(dlg, IDC_DF_LIST) || FileMode(c))
+        if (reinterpret_cast<HWND>(lParam) != ::GetDlgItem(dlg, IDC_DF_LIST) || IsFileMode(c))
             return -1;
         if (LOWORD(wParam) == ' ') {
             ToggleSelectedRow(dlg, c);
@@ -157,7 +157,7 @@ INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogReco
     case WM_COMMAND:
         switch (LOWORD(wParam)) {
         case IDC_DF_LIST:
-            if (HIWORD(wParam) == LBN_SELCHANGE && !FileMode(c)) {
+            if (HIWORD(wParam) == LBN_SELCHANGE && !IsFileMode(c)) {
                 if (c->keyboard) {
                     c->keyboard = false;
                 } else {

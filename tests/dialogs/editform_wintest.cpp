@@ -694,3 +694,255 @@ TEST_F(EditForm, DeletingAFileAsksAndAFileHeldOpenIsReportedAndKept) {
 }
 
 }  // namespace
+
+// ---- Change Form ----------------------------------------------------------------------------
+
+namespace {
+
+struct FormRecordSeen {
+    std::string name, description, group;
+    uint16_t flags = 0, source = 0;
+    int side = -1;
+};
+FormRecordSeen RecordOf(int32_t form) {
+    char name[25] = "", description[250] = "", group[261] = "";
+    FormRecordSeen r;
+    r.side = kx::FindFormRecord(form, name, description, group, &r.flags, &r.source);
+    r.name = name;
+    r.description = description;
+    r.group = group;
+    return r;
+}
+
+// Sets the text a directory choice leaves in a "Save to" field.
+void SetDirectory(const Window &w, int id, const std::string &directory) {
+    SetWindowTextA(w.Item(id), directory.c_str());
+}
+
+}  // namespace
+
+TEST_F(EditForm, ChangeFormRenamesRefusesBadNamesAndMovesTheFilesWhole) {
+    int32_t invoice = AddForm("Invoice", "monthly", {300, 600});
+    AddForm("Letter", "letter head");
+    other = kxtest::TempDir();
+    Files before = Snapshot();
+    std::string group = Group(invoice);
+    int32_t number = invoice;
+    int result = Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        d.Click(IDC_EF_CHANGE);
+        Window c = p.Find("Change Form");
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c.Text(IDC_CF_NAME), "Invoice");
+        EXPECT_EQ(c.Text(IDC_CF_DESCRIPTION), "monthly");
+        EXPECT_EQ(lstrcmpiA(c.Text(IDC_CF_DIRECTORY).c_str(), forms.c_str()), 0) << c.Text(IDC_CF_DIRECTORY);
+        EXPECT_TRUE(c.Checked(IDC_FRONT));
+        EXPECT_TRUE(c.Visible(IDC_CF_NAME_LABEL));
+        EXPECT_FALSE(c.Visible(IDC_CF_FILE_LABEL));
+        EXPECT_EQ(c.Item(IDC_CF_ASSIGN), nullptr);  // "EDIT3"
+        c.Picture("changeform");
+        // OK without a change ends the dialog and writes nothing.
+        c.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        EXPECT_EQ(Snapshot(), before);
+
+        const struct {
+            const char *name;
+            uint32_t message;
+        } refusals[] = {{"Letter", 406}, {"   ", 405}, {"", 405}};
+        d.Click(IDC_EF_CHANGE);
+        c = p.Find("Change Form");
+        for (const auto &r : refusals) {
+            SetWindowTextA(c.Item(IDC_CF_NAME), r.name);
+            c.Click(IDOK);
+            EXPECT_EQ(p.Answer("Form Overlay").text, Message(r.message)) << r.name;
+        }
+        EXPECT_EQ(Snapshot(), before);
+
+        // A move that cannot be finished (one file held open) moves nothing back and forth
+        // for good: everything stays where it was, and the user hears it.
+        SetWindowTextA(c.Item(IDC_CF_NAME), "Invoices");
+        SetDirectory(c, IDC_CF_DIRECTORY, other);
+        std::string second = forms + "\\_Z300101.KZP";  // the 600 dpi entry's file
+        ASSERT_EQ(before.count(second), 1u);
+        HANDLE held = CreateFileA(second.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(held, INVALID_HANDLE_VALUE);
+        c.Click(IDOK);
+        EXPECT_EQ(p.Answer("Form Overlay").text, Message(614));
+        CloseHandle(held);
+        EXPECT_EQ(Snapshot(), before);
+
+        // Now the rename, a new description and the move go through together.
+        c.Type(IDC_CF_DESCRIPTION, "every month");
+        c.Click(IDC_BACK);
+        c.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        EXPECT_SOON_EQ(d.Rows(IDC_EF_FORM_LIST), (std::vector<std::string>{"Invoices", "Letter"}));
+        EXPECT_EQ(d.Selected(IDC_EF_FORM_LIST), 0);
+        EXPECT_EQ(d.Text(IDC_EF_DESCRIPTION), "every month");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    FormRecordSeen r = RecordOf(invoice);
+    EXPECT_EQ(r.name, "Invoices");
+    EXPECT_EQ(r.description, "every month");
+    EXPECT_EQ(r.side, 2);
+    EXPECT_EQ(lstrcmpiA(r.group.c_str(), (other + group.substr(group.rfind('\\'))).c_str()), 0) << r.group;
+    EXPECT_EQ(kx::GetOverlayEntryCount(invoice), 2u);
+    // Every file of the form is in the new directory with its bytes; none stayed behind.
+    Files after = Snapshot();
+    for (const auto &f : before) {
+        if (f.first.rfind(forms, 0) != 0) continue;
+        std::string name = f.first.substr(forms.size());
+        EXPECT_EQ(after.count(f.first), 0u) << name;
+        ASSERT_EQ(after.count(other + name), 1u) << name;
+        if (name != group.substr(group.rfind('\\'))) EXPECT_EQ(after[other + name], f.second) << name;
+    }
+}
+
+TEST_F(EditForm, ChangeFormThatCannotWriteTheRecordMovesTheFilesBackAndSaysSo) {
+    int32_t invoice = AddForm("Invoice", "monthly", {600});
+    other = kxtest::TempDir();
+    Files before = Snapshot();
+    int32_t number = invoice;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        d.Click(IDC_EF_CHANGE);
+        Window c = p.Find("Change Form");
+        ASSERT_TRUE(c);
+        SetDirectory(c, IDC_CF_DIRECTORY, other);
+        // Another reader of the form name list: the record cannot be updated.
+        HANDLE reader = CreateFileA((kxtest::SystemDir() + "\\KXZPA3.FLT").c_str(), GENERIC_READ,
+                                    FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+        EXPECT_NE(reader, INVALID_HANDLE_VALUE);
+        c.Click(IDOK);
+        EXPECT_EQ(p.Answer("Form Overlay").text, Message(609));
+        CloseHandle(reader);
+        EXPECT_TRUE(c.Exists());
+        EXPECT_EQ(Snapshot(), before);
+        c.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Snapshot(), before);
+}
+
+TEST_F(EditForm, ChangeFormOnAFileRenamesMovesAndRewritesItsHeader) {
+    std::string file = forms + "\\report.KZP";
+    Bytes original = OverlayFile("report pages", 1, 9, 1);
+    original[283] = 4;  // the file's own paper source: kept by every change
+    kxtest::WriteBytes(file, original);
+    kxtest::WriteBytes(forms + "\\taken.KZP", OverlayFile("another", 1, 9, 1));
+    int32_t device = AddDeviceForm("D", file);
+    SetCurrentDirectoryA(forms.c_str());
+    Files before = Snapshot();
+    int32_t number = device;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        d.Click(IDC_EF_CHANGE);
+        Window c = p.Find("Change Form");
+        ASSERT_TRUE(c);
+        EXPECT_TRUE(c.Visible(IDC_CF_FILE_LABEL));
+        EXPECT_FALSE(c.Visible(IDC_CF_NAME_LABEL));
+        EXPECT_FALSE(c.Visible(IDC_CF_DIRECTORY));
+        EXPECT_FALSE(c.Visible(IDC_CF_CHANGE_DIRECTORY));
+        EXPECT_EQ(c.Text(IDC_CF_NAME), file);
+        EXPECT_EQ(c.Text(IDC_CF_DESCRIPTION), "report pages");
+        c.Picture("changeform-file");
+        // OK without a change ends the dialog.
+        c.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        EXPECT_EQ(Snapshot(), before);
+
+        d.Click(IDC_EF_CHANGE);
+        c = p.Find("Change Form");
+        const struct {
+            const char *text;
+            uint32_t message;
+        } refusals[] = {{"", 411}, {"_x", 411}, {"x.txt", 411}, {"C:\\NOWHERE\\x.KZP", 611}};
+        for (const auto &r : refusals) {
+            SetWindowTextA(c.Item(IDC_CF_NAME), r.text);
+            c.Click(IDOK);
+            EXPECT_EQ(p.Answer("Form Overlay").text, Message(r.message)) << r.text;
+        }
+        // A name in use: No keeps both files as they are.
+        SetWindowTextA(c.Item(IDC_CF_NAME), "taken");
+        c.Click(IDOK);
+        BoxSeen ask = p.Answer("Form Overlay", IDNO);
+        EXPECT_EQ(ask.text, Message(606));
+        EXPECT_EQ(Snapshot(), before);
+        // A name without a folder goes to the current directory, with ".KZP".
+        SetWindowTextA(c.Item(IDC_CF_NAME), "moved");
+        c.Type(IDC_CF_DESCRIPTION, "moved pages");
+        c.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        EXPECT_SOON_EQ(d.Text(IDC_EF_FILE), forms + "\\moved.KZP");
+        EXPECT_EQ(d.Text(IDC_EF_DESCRIPTION), "moved pages");
+        d.Click(IDCANCEL);
+    });
+    EXPECT_FALSE(kxtest::Exists(file));
+    Bytes moved = kxtest::ReadBytes(forms + "\\moved.KZP");
+    ASSERT_EQ(moved.size(), original.size());
+    EXPECT_EQ(dbtest::Text(moved, 29, 250), "moved pages");
+    // Beyond the description, the file is as it was: its paper source too.
+    Bytes expected = original;
+    std::fill(expected.begin() + 29, expected.begin() + 279, 0);
+    std::string text = "moved pages";
+    std::copy(text.begin(), text.end(), expected.begin() + 29);
+    EXPECT_EQ(moved, expected);
+}
+
+TEST_F(EditForm, ChangeFormAssignsAndClearsAPaperSourceAndADescriptionChangeKeepsIt) {
+    int32_t invoice = AddForm("Invoice", "monthly");
+    std::vector<PaperSourceEntry> sources = {{1, "Tray 1"}, {2, "Tray 2"}, {7, "Manual Feed"}};
+    auto change = [&](int16_t code, const std::function<void(Window &)> &act) {
+        int32_t number = invoice;
+        Open(
+            &number,
+            [&](Person &p) {
+                Window d = p.Find("Edit Form");
+                ASSERT_TRUE(d);
+                d.Click(IDC_EF_CHANGE);
+                Window c = p.Find("Change Form");
+                ASSERT_TRUE(c);
+                act(c);
+                c.Click(IDOK);
+                EXPECT_TRUE(p.Gone("Change Form"));
+                d.Click(IDCANCEL);
+            },
+            code, sources);
+    };
+    change(121, [&](Window &c) {
+        EXPECT_EQ(c.Rows(IDC_CF_SOURCE), (std::vector<std::string>{"Tray 1", "Tray 2", "Manual Feed"}));
+        EXPECT_FALSE(c.Checked(IDC_CF_ASSIGN));
+        EXPECT_FALSE(c.Enabled(IDC_CF_SOURCE));
+        c.Click(IDC_CF_ASSIGN);
+        EXPECT_SOON_EQ(c.Enabled(IDC_CF_SOURCE), true);
+        c.SelectText(IDC_CF_SOURCE, "Manual Feed");
+        c.Picture("changeform-sources");
+    });
+    FormRecordSeen r = RecordOf(invoice);
+    EXPECT_EQ(r.flags & 1, 1);
+    EXPECT_EQ(r.source, 7);
+    // "EDIT3": a new description, and the assignment stays.
+    change(-121, [&](Window &c) {
+        EXPECT_EQ(c.Item(IDC_CF_ASSIGN), nullptr);
+        c.Type(IDC_CF_DESCRIPTION, "weekly");
+    });
+    r = RecordOf(invoice);
+    EXPECT_EQ(r.description, "weekly");
+    EXPECT_EQ(r.flags & 1, 1);
+    EXPECT_EQ(r.source, 7);
+    // Cleared: bit 0 goes, the source stays as it was.
+    change(121, [&](Window &c) {
+        EXPECT_TRUE(c.Checked(IDC_CF_ASSIGN));
+        EXPECT_EQ(c.Selected(IDC_CF_SOURCE), 2);
+        c.Click(IDC_CF_ASSIGN);
+    });
+    r = RecordOf(invoice);
+    EXPECT_EQ(r.flags & 1, 0);
+    EXPECT_EQ(r.source, 7);
+}
