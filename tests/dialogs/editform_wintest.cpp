@@ -10,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "../formdb/dbfiles.h"
@@ -945,4 +946,175 @@ TEST_F(EditForm, ChangeFormAssignsAndClearsAPaperSourceAndADescriptionChangeKeep
     r = RecordOf(invoice);
     EXPECT_EQ(r.flags & 1, 0);
     EXPECT_EQ(r.source, 7);
+}
+
+// ---- Register Existing Form -----------------------------------------------------------------
+
+namespace {
+
+// Opens Register Existing Form for a file from Edit Form in file mode.
+void OpenRegister(Person &p, Window &d, const std::string &file) {
+    d = p.Find("Edit Form");
+    ASSERT_TRUE(d);
+    if (d.Checked(IDC_EF_USE_FORM_NAME)) {
+        d.Click(IDC_EF_USE_FORM_NAME);
+        EXPECT_SOON_EQ(d.Visible(IDC_EF_FILE), true);
+    }
+    d.Type(IDC_EF_FILE, file);
+    d.Click(IDC_EF_REGISTER);
+}
+
+}  // namespace
+
+TEST_F(EditForm, RegisterAFileIntoANewFormAndSeeAnExistingOneReadOnly) {
+    int32_t invoice = AddForm("Invoice", "monthly", {600});
+    other = kxtest::TempDir();
+    std::string file = other + "\\scan.KZP";
+    Bytes bytes = OverlayFile("scanned pages", 2, 9, 1, 300);
+    kxtest::WriteBytes(file, bytes);
+    int32_t number = invoice;
+    int result = Open(&number, [&](Person &p) {
+        Window d;
+        OpenRegister(p, d, file);
+        Window r = p.Find("Register Existing Form");
+        ASSERT_TRUE(r);
+        EXPECT_EQ(r.Text(IDC_RF_FILE), file);
+        EXPECT_EQ(r.Text(IDC_RF_FILE_DESCRIPTION), "scanned pages");
+        EXPECT_EQ(r.Text(IDC_RF_FILE_PAPER), "A4 210 x 297 mm");
+        EXPECT_EQ(r.Text(IDC_RF_FILE_ORIENTATION), "Portrait");
+        EXPECT_TRUE(r.Checked(IDC_BACK));  // the file's side
+        EXPECT_FALSE(r.Enabled(IDC_RF_PAPER));  // the new form takes the file's paper
+        EXPECT_TRUE(r.Visible(IDC_RF_DIRECTORY));
+        EXPECT_EQ(lstrcmpiA(r.Text(IDC_RF_DIRECTORY).c_str(), forms.c_str()), 0);
+        r.Picture("registerform");
+        // An existing form's name: the right half shows it, read only.
+        r.Type(IDC_RF_NAME, "Invoice");
+        EXPECT_SOON_EQ(r.Visible(IDC_RF_SIDE_TEXT), true);
+        EXPECT_EQ(r.Text(IDC_RF_SIDE_TEXT), "Front");
+        EXPECT_EQ(r.Text(IDC_RF_DESCRIPTION), "monthly");
+        EXPECT_TRUE(GetWindowLongPtrA(r.Item(IDC_RF_DESCRIPTION), GWL_STYLE) & ES_READONLY);
+        EXPECT_EQ(r.Text(IDC_RF_PAPER_TEXT), "A4 210 x 297 mm");
+        EXPECT_EQ(r.Text(IDC_RF_ORIENTATION_TEXT), "Portrait");
+        for (int id : {IDC_FRONT, IDC_BACK, IDC_RF_DIRECTORY, IDC_RF_CHANGE_DIRECTORY, IDC_RF_PAPER})
+            EXPECT_FALSE(r.Visible(id)) << id;
+        r.Picture("registerform-existing");
+        // One character more: a new name, the controls are back.
+        r.Type(IDC_RF_NAME, "Invoices");
+        EXPECT_SOON_EQ(r.Visible(IDC_FRONT), true);
+        EXPECT_FALSE(r.Visible(IDC_RF_SIDE_TEXT));
+        EXPECT_FALSE(GetWindowLongPtrA(r.Item(IDC_RF_DESCRIPTION), GWL_STYLE) & ES_READONLY);
+        EXPECT_EQ(r.Text(IDC_RF_DESCRIPTION), "");
+        r.Type(IDC_RF_NAME, "Scans");
+        r.Type(IDC_RF_DESCRIPTION, "scanned forms");
+        r.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Register Existing Form"));
+        d.Click(IDC_EF_USE_FORM_NAME);
+        EXPECT_SOON_EQ(d.Rows(IDC_EF_FORM_LIST), (std::vector<std::string>{"Invoice", "Scans"}));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    int32_t scans = 0;
+    ASSERT_EQ(kx::FindFormIdByName("Scans", &scans), 1);
+    FormRecordSeen r = RecordOf(scans);
+    EXPECT_EQ(r.description, "scanned forms");
+    EXPECT_EQ(r.side, 2);
+    ASSERT_EQ(kx::GetOverlayEntryCount(scans), 1u);
+    // The entry names the file where it is, which is left as it was.
+    char found[261] = "";
+    uint32_t index = 9;
+    Bytes g = kxtest::ReadBytes(r.group);
+    ASSERT_GE(g.size(), kx::EntryOffset(1));
+    EXPECT_EQ(kx::GetU16(&g[kx::EntryOffset(0) + 17]), 300u);
+    EXPECT_EQ(kx::FindOverlayEntry(r.group.c_str(), g.data() + kx::EntryOffset(0), found, &index), 1);
+    EXPECT_EQ(lstrcmpiA(found, file.c_str()), 0) << found;
+    EXPECT_EQ(kxtest::ReadBytes(file), bytes);
+}
+
+TEST_F(EditForm, RegisterRefusesAnotherPaperAndAsksBeforeReplacingAnEqualEntry) {
+    OverlaySettings landscape = kxtest::A4Settings(600);
+    landscape.orientation = 2;
+    int32_t wide = AddForm("Wide", "");
+    {
+        char path[261] = "";
+        ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(&landscape, "", wide, path), 1);
+    }
+    int32_t invoice = AddForm("Invoice", "monthly", {600});
+    other = kxtest::TempDir();
+    // A portrait file, and a copy of Invoice's own file (equal settings).
+    std::string portrait = other + "\\portrait.KZP";
+    kxtest::WriteBytes(portrait, OverlayFile("portrait", 1, 9, 1));
+    std::string copy = other + "\\copy.KZP";
+    std::string own = forms + "\\_Z300200.KZP";
+    ASSERT_TRUE(kxtest::Exists(own));
+    kxtest::WriteBytes(copy, kxtest::ReadBytes(own));
+    Files before = Snapshot();
+    int32_t number = invoice;
+    Open(&number, [&](Person &p) {
+        Window d;
+        OpenRegister(p, d, portrait);
+        Window r = p.Find("Register Existing Form");
+        ASSERT_TRUE(r);
+        r.Type(IDC_RF_NAME, "Wide");
+        EXPECT_SOON_EQ(r.Text(IDC_RF_ORIENTATION_TEXT), "Landscape");
+        r.Click(IDOK);
+        BoxSeen box = p.Answer("Form Overlay");
+        EXPECT_EQ(box.text, Message(412));
+        EXPECT_TRUE(r.Exists());
+        EXPECT_EQ(Snapshot(), before);
+        r.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Register Existing Form"));
+        EXPECT_EQ(Snapshot(), before);
+
+        d.Type(IDC_EF_FILE, copy);
+        d.Click(IDC_EF_REGISTER);
+        r = p.Find("Register Existing Form");
+        ASSERT_TRUE(r);
+        r.Type(IDC_RF_NAME, "Invoice");
+        r.Click(IDOK);
+        BoxSeen ask = p.Answer("Form Overlay", IDNO);
+        EXPECT_EQ(ask.text, Message(410));
+        EXPECT_EQ(ask.icon, BoxIcon::Question);
+        EXPECT_EQ(Snapshot(), before);
+        r.Click(IDOK);
+        p.Answer("Form Overlay", IDYES);
+        EXPECT_TRUE(p.Gone("Register Existing Form"));
+        d.Click(IDCANCEL);
+    });
+    // The entry now names the copy; no entry was added.
+    EXPECT_EQ(kx::GetOverlayEntryCount(invoice), 1u);
+    Bytes g = kxtest::ReadBytes(Group(invoice));
+    char found[261] = "";
+    uint32_t index = 9;
+    ASSERT_EQ(kx::FindOverlayEntry(Group(invoice).c_str(), g.data() + kx::EntryOffset(0), found, &index), 1);
+    EXPECT_EQ(lstrcmpiA(found, copy.c_str()), 0) << found;
+}
+
+// ---- formtool ---------------------------------------------------------------------------------
+
+TEST_F(EditForm, FormtoolOpensEditFormAndPrintsTheNumberTheDriverGetsBack) {
+    AddForm("Invoice", "monthly");
+    AddForm("Letter", "");
+    // The tool's window belongs to another process: found by its title, closed with Back.
+    std::thread person([] {
+        for (int i = 0; i < 500; ++i) {
+            HWND d = FindWindowA(nullptr, "Edit Form");
+            if (d && IsWindowVisible(d)) {
+                PostMessageA(GetDlgItem(d, IDCANCEL), BM_CLICK, 0, 0);
+                return;
+            }
+            Sleep(20);
+        }
+    });
+    kxtest::ToolRun run = kxtest::Formtool("dialog editform res=600 --form 2");
+    person.join();
+    std::string printed;
+    for (char ch : run.out) {
+        if (ch != '\r') printed += ch;
+    }
+    EXPECT_EQ(run.status, 0u) << run.out;
+    EXPECT_EQ(printed, "KXEntryFormEditDlgEx(-121) = 1\nform number 2 -> 2\nform Letter\n");
+    // A code the export refuses comes back at once, without a window.
+    run = kxtest::Formtool("dialog editform --code 111");
+    EXPECT_EQ(run.status, 1u);
+    EXPECT_NE(run.out.find("KXEntryFormEditDlgEx(111) = 0"), std::string::npos) << run.out;
 }

@@ -3,6 +3,8 @@
 //
 //   formtool dialog formsettings [settings] [--form N] [--code 111 --sources 1:Tray 1,4:Cassette]
 //                                [--driver PATH] [--printer NAME]
+//   formtool dialog editform     [settings] [--form N] [--code 121 --sources 1:Tray 1,4:Cassette]
+//                                [--driver PATH] [--printer NAME]
 //
 // The driver module is sampledrv.dll beside formtool.exe unless --driver names another; its
 // .ini gives the paper lists and the help file.
@@ -44,46 +46,46 @@ bool ParseSources(const std::string &text, std::vector<PaperSourceEntry> *out) {
     return true;
 }
 
-int RunFormSettings(const Args &args) {
-    long code = -111, form = 0;
+// What the dialog commands share: the call code, the driver's form, the paper sources, the
+// driver module, the printer and the settings words.
+struct DialogArgs {
+    long code = 0, form = 0;
     std::string driver = BesideTool("sampledrv.dll"), printer = "KX Printer";
     std::vector<PaperSourceEntry> sources;
+    Settings st;
+};
+
+// 0 when the words could be read, else the command's exit status (the problem printed).
+int ParseDialogArgs(const Args &args, long code, DialogArgs *d) {
+    d->code = code;
     Args settingsWords;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string &a = args[i];
         bool hasValue = i + 1 < args.size();
         if (a == "--code" && hasValue) {
-            if (!ParseInt(args[++i], &code) || code < -32768 || code > 32767)
+            if (!ParseInt(args[++i], &d->code) || d->code < -32768 || d->code > 32767)
                 return UsageError("dialog", "the call code is a number from -32768 to 32767");
         } else if (a == "--form" && hasValue) {
-            if (!ParseInt(args[++i], &form)) return UsageError("dialog", "the form number is a number");
+            if (!ParseInt(args[++i], &d->form)) return UsageError("dialog", "the form number is a number");
         } else if (a == "--sources" && hasValue) {
-            if (!ParseSources(args[++i], &sources)) return Fail("cannot read the paper sources \"" + args[i] + "\"");
+            if (!ParseSources(args[++i], &d->sources)) return Fail("cannot read the paper sources \"" + args[i] + "\"");
         } else if (a == "--driver" && hasValue) {
-            driver = args[++i];
+            d->driver = args[++i];
         } else if (a == "--printer" && hasValue) {
-            printer = args[++i];
+            d->printer = args[++i];
         } else {
             settingsWords.push_back(a);
         }
     }
-    Settings st = ParseSettings(settingsWords, 0);
-    if (!st.bad.empty()) return Fail(st.bad);
+    d->st = ParseSettings(settingsWords, 0);
+    if (!d->st.bad.empty()) return Fail(d->st.bad);
+    return 0;
+}
 
-    // The driver keeps its help state between calls; it starts zeroed.
-    HelpWindowState helpState{};
-    int32_t number = static_cast<int32_t>(form);
-    FormSettingsRequest request{};
-    request.printerName = printer.c_str();
-    request.driverModule = driver.c_str();
-    request.settings = &st.s;
-    request.formNumber = &number;
-    request.paperSourceCount = static_cast<uint32_t>(sources.size());
-    request.paperSources = sources.empty() ? nullptr : sources.data();
-    int result = KX_EXPORT(KXCreateFormDlgEx)(nullptr, static_cast<int16_t>(code), &request,
-                                                       &helpState);
-    std::printf("KXCreateFormDlgEx(%ld) = %d\n", code, result);
-    std::printf("form number %ld -> %d\n", form, number);
+// What the driver gets back from a dialog export.
+int ReportDialog(const char *exportName, const DialogArgs &d, int result, int32_t number) {
+    std::printf("%s(%ld) = %d\n", exportName, d.code, result);
+    std::printf("form number %ld -> %d\n", d.form, number);
     if (result && number != 0) {
         char text[261] = "";
         if (KX_EXPORT(KXGetDevFormName)(number, text))
@@ -93,16 +95,54 @@ int RunFormSettings(const Args &args) {
     return result ? kDone : kNotDone;
 }
 
+int RunFormSettings(const Args &args) {
+    DialogArgs d;
+    if (int status = ParseDialogArgs(args, -111, &d)) return status;
+    // The driver keeps its help state between calls; it starts zeroed.
+    HelpWindowState helpState{};
+    int32_t number = static_cast<int32_t>(d.form);
+    FormSettingsRequest request{};
+    request.printerName = d.printer.c_str();
+    request.driverModule = d.driver.c_str();
+    request.settings = &d.st.s;
+    request.formNumber = &number;
+    request.paperSourceCount = static_cast<uint32_t>(d.sources.size());
+    request.paperSources = d.sources.empty() ? nullptr : d.sources.data();
+    int result = KX_EXPORT(KXCreateFormDlgEx)(nullptr, static_cast<int16_t>(d.code), &request,
+                                              &helpState);
+    return ReportDialog("KXCreateFormDlgEx", d, result, number);
+}
+
+int RunEditForm(const Args &args) {
+    DialogArgs d;
+    if (int status = ParseDialogArgs(args, -121, &d)) return status;
+    HelpWindowState helpState{};
+    int32_t number = static_cast<int32_t>(d.form);
+    EditFormRequest request{};
+    request.printerName = d.printer.c_str();
+    request.driverModule = d.driver.c_str();
+    request.settings = &d.st.s;
+    request.formNumber = &number;
+    request.paperSourceCount = static_cast<uint32_t>(d.sources.size());
+    request.paperSources = d.sources.empty() ? nullptr : d.sources.data();
+    int result = KX_EXPORT(KXEntryFormEditDlgEx)(nullptr, static_cast<int16_t>(d.code), &request,
+                                                 &helpState);
+    return ReportDialog("KXEntryFormEditDlgEx", d, result, number);
+}
+
 int RunDialog(const Args &args) {
-    if (args.empty()) return UsageError("dialog", "which dialog: formsettings");
+    if (args.empty()) return UsageError("dialog", "which dialog: formsettings or editform");
     if (args[0] == "formsettings") return RunFormSettings(Args(args.begin() + 1, args.end()));
-    return Fail("unknown dialog \"" + args[0] + "\" (formsettings)");
+    if (args[0] == "editform") return RunEditForm(Args(args.begin() + 1, args.end()));
+    return Fail("unknown dialog \"" + args[0] + "\" (formsettings, editform)");
 }
 
 Register dialog({"dialog",
-                 "formsettings [settings] [--form N] [--code 111 --sources V:NAME,...] [--driver PATH] [--printer NAME]",
-                 "opens Form Settings (and from it Add Form, Form/File Settings) as a driver does; prints "
-                 "the result and the form number the driver gets back",
+                 "formsettings|editform [settings] [--form N] [--code 111|121 --sources V:NAME,...] [--driver PATH] "
+                 "[--printer NAME]",
+                 "opens Form Settings (and from it Add Form, Form/File Settings) or Edit Form (and from it "
+                 "Change Form, Delete Form data, Register Existing Form) as a driver does; prints the result "
+                 "and the form number the driver gets back",
                  RunDialog});
 
 }  // namespace
