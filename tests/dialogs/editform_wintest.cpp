@@ -1118,3 +1118,49 @@ TEST_F(EditForm, FormtoolOpensEditFormAndPrintsTheNumberTheDriverGetsBack) {
     EXPECT_EQ(run.status, 1u);
     EXPECT_NE(run.out.find("KXEntryFormEditDlgEx(111) = 0"), std::string::npos) << run.out;
 }
+
+TEST_F(EditForm, RegisterRefusesAFileWhenTheFormHoldsTheMostOverlayData) {
+    // The driver's profile allows two overlay data files per form.
+    kxtest::WriteText(kxtest::SystemDir() + "\\KXZ3.INI", "[ENVIRONMENT]\r\nZ3CMD=0,1\r\n");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+    int32_t invoice = AddForm("Invoice", "", {300, 600});
+    std::string file = forms + "\\fine.KZP";
+    kxtest::WriteBytes(file, OverlayFile("fine", 1, 9, 1, 1200));
+    Files before = Snapshot();
+    int32_t number = invoice;
+    Open(&number, [&](Person &p) {
+        Window d;
+        OpenRegister(p, d, file);
+        Window r = p.Find("Register Existing Form");
+        ASSERT_TRUE(r);
+        r.Type(IDC_RF_NAME, "Invoice");
+        r.Click(IDOK);
+        BoxSeen box = p.Answer("Form Overlay");
+        EXPECT_EQ(box.text, "Cannot create a form overlay data with more than 2 data elements.");
+        EXPECT_EQ(box.icon, BoxIcon::Stop);
+        r.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Register Existing Form"));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(Snapshot(), before);
+    DeleteFileA((kxtest::SystemDir() + "\\KXZ3.INI").c_str());
+}
+
+TEST_F(EditForm, AFormWithoutOverlayDataOffersOnlyDeletingTheForm) {
+    int32_t empty = AddForm("Empty", "");
+    int32_t number = empty;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        ASSERT_TRUE(x);
+        EXPECT_TRUE(x.Checked(IDC_DF_FORM));
+        EXPECT_FALSE(x.Enabled(IDC_DF_OVERLAYS));
+        EXPECT_EQ(x.Rows(IDC_DF_LIST).size(), 0u);
+        x.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(number, empty);
+}
