@@ -47,7 +47,7 @@
  *   Every file, buffer and module a call opens is released before it returns.
  *
  * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Edit Form,
+ *   The exports marked "NOT BUILT YET" below (the dialogs: form selection,
  *   print-time confirmation, register to and delete from storage, the storage
  *   browser, and the storage registration data) are present in the export table but answer
  *   with 0 and do nothing else in this version.

@@ -10,16 +10,22 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "dialogs/editform_win.h"
+#include "formdb/deletion.h"
 #include "formdb/formlist.h"
+#include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/grouplist.h"
 #include "formdb/profile.h"
@@ -368,6 +374,28 @@ void CheckSearches(kxbench::SqliteBaseline *const *baselines, size_t count) {
 
 }  // namespace
 
+// Closes a dialog with that title as soon as it shows (its Cancel, or Back): the dialog rows
+// time what opening costs (reading the database, filling the lists) and closing.
+class Closer {
+public:
+    explicit Closer(const char *title)
+        : thread_([this, title] {
+              while (!stop_) {
+                  HWND w = FindWindowA(nullptr, title);
+                  if (w && IsWindowVisible(w)) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
+                  Sleep(0);
+              }
+          }) {}
+    ~Closer() {
+        stop_ = true;
+        thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    std::thread thread_;
+};
+
 int main(int argc, char **argv) {
     int iterations = argc > 1 ? std::atoi(argv[1]) : 200;
     if (iterations < 1) iterations = 1;
@@ -528,6 +556,49 @@ int main(int argc, char **argv) {
                                    std::exit(5);
                            },
                            perCallList, keptList));
+
+    // The dialogs of the form management on the same database: Edit Form on form 1 (the list of
+    // 4,096 names), Delete Form data on its 256 overlay entries (the check-box list).
+    HelpWindowState help{};
+    OverlaySettings editSettings = kxtest::A4Settings(600);
+    int32_t editNumber = 1;
+    EditFormRequest edit{"KX Printer", nullptr, &editSettings, &editNumber, 0, nullptr};
+    {
+        Closer closer("Edit Form");
+        rows.push_back(Measure("KXEntryFormEditDlgEx (-121), form 1 of 4,096: opened and closed",
+                               std::max(1, iterations / 10),
+                               [&] {
+                                   editNumber = 1;
+                                   if (KXEntryFormEditDlgEx(nullptr, -121, &edit, &help) != 1) std::exit(8);
+                               },
+                               {}, {}));
+    }
+    {
+        Closer closer("Delete Form data");
+        rows.push_back(Measure("Delete Form data, form 1 (256 entries): opened and closed",
+                               std::max(1, iterations / 10),
+                               [&] {
+                                   auto c = std::make_unique<kx::EditFormContext>();
+                                   c->head.helpState = &help;
+                                   c->selected = 1;
+                                   c->entryCount = kx::GetOverlayEntryCount(1);
+                                   c->marks.reset(new uint32_t[c->entryCount]());
+                                   if (kx::RunDeleteFormData(nullptr, c.get()) != 2) std::exit(9);
+                               },
+                               {}, {}));
+    }
+    // Deleting one entry: the recording of the row above adds entry 256 to form 2's group,
+    // the delete takes it away again with its file.
+    std::vector<uint32_t> marks(kEntries, 0);
+    marks[kEntries - 1] = 1;
+    rows.push_back(Measure("KXGetOverlayForm + DeleteOverlayEntries (that entry), form 2 (255 -> 256 -> 255 entries)",
+                           std::max(1, iterations / 4),
+                           [&] {
+                               if (!KXGetOverlayForm(&fresh, "", 2, path) ||
+                                   !kx::DeleteOverlayEntries(2, marks.data()))
+                                   std::exit(10);
+                           },
+                           {}, {}));
     kx::SetFileOpener(nullptr);
 
     const bool baseline = KX_BENCH_SQLITE != 0;
