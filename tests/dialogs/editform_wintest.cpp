@@ -322,6 +322,8 @@ TEST_F(EditForm, TheFileCheckRefusesWithItsMessageAndChangesNothing) {
         {forms + "\\_hidden.KZP", 411},
         {"report.KZP", 615},
         {forms + "\\missing.KZP", 615},
+        // Longer than a path may be: read as its first 260 characters, which name nothing.
+        {forms + "\\" + std::string(300, 'a') + ".KZP", 615},
     };
     int result = Open(&number, [&](Person &p) {
         Window d = p.Find("Edit Form");
@@ -1163,4 +1165,49 @@ TEST_F(EditForm, AFormWithoutOverlayDataOffersOnlyDeletingTheForm) {
         d.Click(IDCANCEL);
     });
     EXPECT_EQ(number, empty);
+}
+
+TEST_F(EditForm, DeletingWhileAnotherProcessHoldsTheFilesFailsWithItsMessageAndLosesNothing) {
+    int32_t form = AddForm("Invoice", "monthly", {300, 600});
+    Files before = Snapshot();
+    struct Case {
+        const char *what;
+        std::string held;
+        bool overlays;  // "Delete Overlay Data" with row 0 marked, else the whole form
+        uint32_t message;
+    } cases[] = {
+        {"the group name list, deleting the form", kxtest::SystemDir() + "\\KXZPA3.GLT", false, 407},
+        {"the form name list, deleting the form", kxtest::SystemDir() + "\\KXZPA3.FLT", false, 407},
+        {"the group file, deleting overlay data", Group(form), true, 408},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A reader elsewhere: updates of the file cannot open it.
+        HANDLE reader = CreateFileA(c.held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, 0, nullptr);
+        ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+        int32_t number = form;
+        Open(&number, [&](Person &p) {
+            Window d = p.Find("Edit Form");
+            ASSERT_TRUE(d);
+            d.Click(IDC_EF_DELETE);
+            Window x = p.Find("Delete Form data");
+            ASSERT_TRUE(x);
+            if (c.overlays) {
+                x.Click(IDC_DF_OVERLAYS);
+                EXPECT_SOON_EQ(x.Enabled(IDC_DF_LIST), true);
+                x.Select(IDC_DF_LIST, 0);
+            }
+            x.Click(IDOK);
+            p.Answer("Form Overlay", IDYES);
+            EXPECT_EQ(p.Answer("Form Overlay").text, Message(c.message));
+            EXPECT_TRUE(x.Exists());
+            x.Click(IDCANCEL);
+            EXPECT_TRUE(p.Gone("Delete Form data"));
+            d.Click(IDCANCEL);
+        });
+        CloseHandle(reader);
+        EXPECT_EQ(number, form);
+        EXPECT_EQ(Snapshot(), before);
+    }
 }
