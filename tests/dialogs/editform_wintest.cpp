@@ -1211,3 +1211,74 @@ TEST_F(EditForm, DeletingWhileAnotherProcessHoldsTheFilesFailsWithItsMessageAndL
         EXPECT_EQ(Snapshot(), before);
     }
 }
+
+// ---- help -------------------------------------------------------------------------------------
+
+namespace {
+
+// What wine's WinHelpA delivers to the WinHelp window: the command and its data.
+std::vector<std::pair<UINT, LONG>> g_editHelp;
+
+LRESULT CALLBACK EditHelpViewer(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA) return DefWindowProcA(hwnd, message, wParam, lParam);
+    const auto *bytes = static_cast<const unsigned char *>(reinterpret_cast<const COPYDATASTRUCT *>(lParam)->lpData);
+    g_editHelp.push_back({kx::GetU16(bytes + 2), static_cast<LONG>(kx::GetU32(bytes + 4))});
+    return TRUE;
+}
+
+}  // namespace
+
+TEST_F(EditForm, HelpTopicsFollowTheDialogAndItsModeAndBackClosesTheHelp) {
+    kxtest::WriteText(driver.substr(0, driver.rfind('\\')) + "\\drv.ini",
+                      std::string(kDriverConfig) + "HelpFile=C:\\help\\kx.hlp\r\n");
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = EditHelpViewer;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MS_WINHELP";
+    UnregisterClassA("MS_WINHELP", wc.hInstance);  // another test's window procedure
+    RegisterClassA(&wc);
+    HWND viewer = CreateWindowA("MS_WINHELP", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    g_editHelp.clear();
+    std::string file = forms + "\\report.KZP";
+    kxtest::WriteBytes(file, OverlayFile("report pages", 1, 9, 1));
+    int32_t number = AddForm("Invoice", "", {600});
+    auto press = [](const Window &w, int id) {
+        DWORD_PTR r = 0;
+        SendMessageTimeoutA(w.Item(id), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &r);
+    };
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        press(d, IDC_HELP_BUTTON);
+        d.Click(IDC_EF_CHANGE);
+        Window c = p.Find("Change Form");
+        press(c, IDC_HELP_BUTTON);
+        c.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        press(x, IDC_HELP_BUTTON);
+        x.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        press(d, IDC_EF_USE_FORM_NAME);
+        press(d, IDC_HELP_BUTTON);
+        d.Type(IDC_EF_FILE, file);
+        d.Click(IDC_EF_CHANGE);
+        c = p.Find("Change Form");
+        press(c, IDC_HELP_BUTTON);
+        c.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        d.Click(IDC_EF_REGISTER);
+        Window r = p.Find("Register Existing Form");
+        press(r, IDC_HELP_BUTTON);
+        r.Click(IDCANCEL);
+        EXPECT_TRUE(p.Gone("Register Existing Form"));
+        d.Click(IDCANCEL);
+    });
+    DestroyWindow(viewer);
+    std::vector<std::pair<UINT, LONG>> expected = {
+        {HELP_CONTEXT, 300007}, {HELP_CONTEXT, 300009}, {HELP_CONTEXT, 300011}, {HELP_CONTEXT, 300008},
+        {HELP_CONTEXT, 300010}, {HELP_CONTEXT, 300012}, {HELP_QUIT, 0}};
+    EXPECT_EQ(g_editHelp, expected);
+}
