@@ -648,6 +648,8 @@ TEST_F(FormSettings, HelpTopicsFollowTheModeAndTheHelpClosesWithTheDialog) {
     RegisterClassA(&wc);
     HWND viewer = CreateWindowA("MS_WINHELP", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(viewer, nullptr);
+    // The class may have been registered by another test of the program with its own procedure.
+    SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpViewerProc));
     g_helpRequests.clear();
     AddForm("Alpha", "");
     int32_t number = 1;
