@@ -183,15 +183,6 @@ void OnInit(HWND dlg, FormSettingsContext *c) {
         for (int id : {IDC_FS_ASSIGN_SOURCE, IDC_FS_SOURCE_LABEL, IDC_FS_SOURCE}) ShowItem(dlg, id, false);
     }
     LimitText(dlg, IDC_FS_DESCRIPTION, kDescriptionSize - 1);
-    // The fixed owner-drawn list was measured while it was made, before it had the dialog's
-    // font (with the system font, which is smaller than the dialog's on a scaled display): it
-    // is measured again with its own font, so that rows do not overlap.
-    MEASUREITEMSTRUCT measure{};
-    measure.CtlType = ODT_LISTBOX;
-    measure.CtlID = IDC_FS_OVERLAY_LIST;
-    MeasureOverlayRow(dlg, &measure);
-    if (measure.itemHeight)
-        ::SendDlgItemMessageA(dlg, IDC_FS_OVERLAY_LIST, LB_SETITEMHEIGHT, 0, measure.itemHeight);
     Refresh(dlg, c);
     ApplyModeView(dlg, c);
 }
