@@ -1,5 +1,6 @@
 # printersim: the printer simulator (native, loopback only).
-add_executable(printersim ${CMAKE_CURRENT_LIST_DIR}/printersim.cpp ${CMAKE_CURRENT_LIST_DIR}/simstate.cpp)
+add_executable(printersim ${CMAKE_CURRENT_LIST_DIR}/printersim.cpp ${CMAKE_CURRENT_LIST_DIR}/simstate.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/simjobs.cpp)
 target_include_directories(printersim PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(printersim PRIVATE kxcore_host)
 # The host tests of the printer communication run the simulator from outside.
