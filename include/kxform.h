@@ -172,7 +172,19 @@ typedef struct ConfirmContext ConfirmContext;
 typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
 typedef struct BrowseParams BrowseParams;
-typedef struct StorageRegData StorageRegData;
+/* Registration data of a form, filled by KXGetRegDataHDDFormEx (the caller provides it). */
+typedef struct StorageRegData {
+    char formName[25];        /* zero-terminated */
+    char paperText[41];       /* paper, orientation and resolution: at most 40 characters */
+    unsigned char timeStamp[11]; /* update time of the overlay data file (local time):
+                                    code -181: year (big-endian u16), month, day, hour, minute,
+                                    second; codes -182 and 183: the same, then deci-seconds and
+                                    the offset from UTC: '+' or '-', hours, minutes */
+    uint32_t storageNumber;   /* code 183: set by the caller before the call */
+    unsigned char fmi[256];   /* code 183: the form management record in the first 71 bytes;
+                                 the bytes after them are left as they were */
+    uint32_t fmiLength;       /* code 183: 71 */
+} StorageRegData;
 /* One stored form of the printer, as KXGetHDDFormList writes it. */
 struct HDDFormEntry {
     uint16_t storedMark;     /* always 1 */
@@ -321,6 +333,12 @@ KXFORM_STATIC_ASSERT(sizeof(PaperEntry) == 78, "PaperEntry is 78 bytes");
 KXFORM_STATIC_ASSERT(offsetof(PaperEntry, name) == 12, "PaperEntry.name at 12");
 KXFORM_STATIC_ASSERT(sizeof(RegisterHDDRecord) == 24, "RegisterHDDRecord is 24 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(HDDFormEntry) == 40, "HDDFormEntry is 40 bytes");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, paperText) == 25, "StorageRegData.paperText at 25");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, timeStamp) == 66, "StorageRegData.timeStamp at 66");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, storageNumber) == 80, "StorageRegData.storageNumber at 80");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, fmi) == 84, "StorageRegData.fmi at 84");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, fmiLength) == 340, "StorageRegData.fmiLength at 340");
+KXFORM_STATIC_ASSERT(sizeof(StorageRegData) == 344, "StorageRegData is 344 bytes");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, storageNumber) == 4, "HDDFormEntry.storageNumber at 4");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, name) == 8, "HDDFormEntry.name at 8");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, paperSource) == 34, "HDDFormEntry.paperSource at 34");
