@@ -271,3 +271,66 @@ TEST_F(StoragePrinter, RegisterListDeleteRoundTrip) {
 }
 
 }  // namespace
+
+namespace {
+
+// formtool's storage commands, run as a person runs them.
+TEST_F(StoragePrinter, FormtoolCommands) {
+    kxtest::ResetDatabase();
+    State("form 3 1 7 Inv\n");
+    kxtest::ToolRun r = kxtest::Formtool("storage-delete KXLocal Inv");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(Next().what, "delete Inv");
+    r = kxtest::Formtool("storage-list KXNetwork --yes");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(Next().what, "list 0");
+    r = kxtest::Formtool("storage-delete KXLocal --all");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(Next().what, "delete all");
+
+    r = kxtest::Formtool("storage-sample KXLocal Inv " + drv_ + " --spec 4 --mode 2 --yes");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("pages at 300,600,1200 dpi"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("left out: 150 dpi"), std::string::npos) << r.out;
+    EXPECT_EQ(Next().what, "sample Inv generation 2 pages 3 300/mono,600/mono,1200/mono (not stored)");
+
+    std::string directory = kxtest::TempDir();
+    int32_t number = 0;
+    ASSERT_EQ(kx::AllocateFormId(0, "Memo", &number, nullptr), 1);
+    ASSERT_EQ(kx::AddFormRecord(number, "Memo", "", directory.c_str(), 2), 1);
+    OverlaySettings s = kxtest::A4Settings(300);
+    char path[261] = "";
+    ASSERT_EQ(kxtest::Export<int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *)>("KXGetOverlayForm")(
+                  &s, "", number, path), 1);
+    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --spec 3 --number 9");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("form name:  Memo"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("paper text: A4 Portrait 300dpi"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FMI record: 71 bytes, storage number 9, side 2,"), std::string::npos) << r.out;
+    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --spec 3 --code -181");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(r.out.find("FMI record"), std::string::npos) << r.out;
+
+    // Bad input: clear messages, no job.
+    struct Bad {
+        std::string arguments;
+        DWORD status;
+        const char *says;
+    } bad[] = {
+        {"storage-delete KXLocal " + std::string(25, 'n'), 1, "1 to 24 characters"},
+        {"storage-delete KXLocal", 2, "usage: formtool storage-delete"},
+        {"storage-delete Nowhere Inv", 1, "the spooler refused it"},
+        {"storage-sample KXLocal Inv " + drv_ + " --spec 4 --mode 3 --yes", 1, "--mode is 0"},
+        {"storage-sample KXLocal Inv " + drv_ + " --spec 9 --yes", 1, "no printer specification 9"},
+        {"storage-regdata Memo " + drv_ + " --spec 3 --code 184", 1, "KXGetRegDataHDDFormEx gave 0"},
+        {"storage-regdata Nobody " + drv_, 1, "no registered form is named"},
+    };
+    for (const Bad &b : bad) {
+        r = kxtest::Formtool(b.arguments);
+        EXPECT_EQ(r.status, b.status) << b.arguments << "\n" << r.out;
+        EXPECT_NE(r.out.find(b.says), std::string::npos) << b.arguments << "\n" << r.out;
+    }
+    EXPECT_EQ(Journal().size(), seen_);  // none of them reached the printer
+}
+
+}  // namespace

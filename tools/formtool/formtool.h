@@ -34,5 +34,7 @@ F Export(const char *name) {
 int Fail(const std::string &message);  // prints "formtool: message" to stderr, returns 1
 int UsageError(const char *command);   // prints the command's usage, returns 2
 bool ParseInt(const std::string &text, long *out);
+// A form given by number, or by name through KXGetFormID (a message when there is none).
+bool FormNumber(const std::string &text, int32_t *number);
 
 }  // namespace formtool

@@ -80,6 +80,18 @@ bool ParseInt(const std::string &text, long *out) {
     return true;
 }
 
+// A form given by number, or by name through KXGetFormID.
+bool FormNumber(const std::string &text, int32_t *number) {
+    long n = 0;
+    if (ParseInt(text, &n)) {
+        *number = static_cast<int32_t>(n);
+        return true;
+    }
+    *number = Export<int(KXAPI *)(const char *)>("KXGetFormID")(text.c_str());
+    if (*number == 0) Fail("no registered form is named \"" + text + "\"");
+    return *number != 0;
+}
+
 }  // namespace formtool
 
 int main(int argc, char **argv) {
