@@ -33,7 +33,7 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # Windows test programs: one per folder of tests/, from its *_wintest.cpp files, with the
 # shared support code. CTest runs each as one entry under wine.
 file(GLOB KX_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*_win.cpp)
-add_library(kxtestsupport STATIC ${KX_TEST_SUPPORT})
+add_library(kxtestsupport STATIC ${KX_TEST_SUPPORT} ${KX_TEST_SUPPORT_PURE})
 target_include_directories(kxtestsupport PUBLIC ${KX_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kxtestsupport PUBLIC kxcore gtest)
 

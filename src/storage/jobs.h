@@ -51,6 +51,14 @@ std::vector<int16_t> SpecResolutions(const unsigned char *block, size_t blockSiz
 int SendStorageJob(const char *printer, const char *document, const unsigned char *bytes,
                    uint32_t length);
 
+#ifndef _WIN32
+// Host build: there is no spooler; a document goes to the handler when one is installed (its
+// answer is the spooler's) and is refused otherwise.
+using HostSpoolerHandler = int (*)(const char *printer, const char *document, const unsigned char *bytes,
+                                   uint32_t length);
+void SetHostSpoolerHandler(HostSpoolerHandler handler);
+#endif
+
 // Shows the wait cursor while it lives and restores the previous one.
 class WaitCursor {
 public:

@@ -1,21 +1,18 @@
-// Host stand-in for the spooler: every document is recorded for the tests to read, and the
-// spooler's answer is what the test sets.
-#include <string>
-#include <vector>
-
+// Host build of the storage jobs' edge: no spooler (a handler may take the documents) and no
+// cursor.
 #include "storage/jobs.h"
-#include "storage/hostspooler.h"
 
 namespace kx {
 
-std::vector<HostStorageJob> HostStorageJobs;
-int HostSpoolerAnswer = 1;
+namespace {
+HostSpoolerHandler handler = nullptr;
+}  // namespace
+
+void SetHostSpoolerHandler(HostSpoolerHandler h) { handler = h; }
 
 int SendStorageJob(const char *printer, const char *document, const unsigned char *bytes,
                    uint32_t length) {
-    if (!printer || !HostSpoolerAnswer) return 0;
-    HostStorageJobs.push_back({printer, document, JobBytes(bytes, bytes + length)});
-    return 1;
+    return handler ? handler(printer, document, bytes, length) : 0;
 }
 
 WaitCursor::WaitCursor() : previous_(nullptr) {}

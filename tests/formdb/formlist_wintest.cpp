@@ -12,23 +12,20 @@
 #include "frame/module.h"
 #include "frame/work.h"
 #include "support/wintest.h"
+#include "support/allocations.h"
 
 namespace {
 
 using kxtest::HandFormList;
 using kxtest::HandRecord;
 
-using ListNum = int(__stdcall *)();
-using List = int(__stdcall *)(HWND, int, int, int, uint32_t *, uint32_t *, char *);
-using Trays = int(__stdcall *)(HWND, uint32_t *, char *);
-
 class FormList : public ::testing::Test {
 protected:
     void SetUp() override {
         kxtest::ResetDatabase();
-        listNum = kxtest::Export<ListNum>("KXGetFormListNum");
-        list = kxtest::Export<List>("KXGetFormList");
-        trays = kxtest::Export<Trays>("KXGetVirtualTrayPCList");
+        listNum = KX_EXPORT(KXGetFormListNum);
+        list = KX_EXPORT(KXGetFormList);
+        trays = KX_EXPORT(KXGetVirtualTrayPCList);
     }
     void TearDown() override { kxtest::ResetDatabase(); }
     void Write(const std::vector<unsigned char> &bytes) { kxtest::WriteBytes(path, bytes); }
@@ -64,9 +61,9 @@ protected:
     }
 
     std::string path = kxtest::SystemDir() + "\\KXZPA3.FLT";
-    ListNum listNum;
-    List list;
-    Trays trays;
+    decltype(&KXGetFormListNum) listNum;
+    decltype(&KXGetFormList) list;
+    decltype(&KXGetVirtualTrayPCList) trays;
     const std::vector<HandRecord> three = {{1, "Invoice"}, {2, "Letter", 1, 3}, {5, "Order", 1, 7}};
 };
 
@@ -289,7 +286,7 @@ TEST_F(FormList, SpecialFormNames) {
     Write(damaged);
     EXPECT_EQ(kx::GetSpecialFormName(-3, &number, name), 0);
     EXPECT_EQ(kx::PendingMessageId, 403u);
-    kx::FailNextAllocations(1);
+    kxtest::FailNextAllocations(1);
     EXPECT_EQ(kx::GetSpecialFormName(-3, &number, name), 0);
     EXPECT_EQ(kx::PendingMessageId, 401u);
 }

@@ -8,15 +8,11 @@
 
 #include "frame/module.h"
 #include "overlay/driver.h"
-#include "storage/hostspooler.h"
+#include "support/hostboxes.h"
+#include "support/hostdriver.h"
+#include "support/hostspooler.h"
 #include "storage/jobs.h"
 #include "storage/jobpages.h"
-
-namespace kx {
-extern int HostShownCount;
-extern int HostQuestionAnswer;
-extern uint32_t HostLastShownStyle;
-}  // namespace kx
 
 namespace {
 
@@ -126,122 +122,125 @@ int KXAPI SpecWithResolutions(const char *, uint16_t mode, uint16_t specId, void
 class StorageJobs : public ::testing::Test {
 protected:
     void SetUp() override {
-        kx::HostStorageJobs.clear();
-        kx::HostSpoolerAnswer = 1;
-        kx::HostQuestionAnswer = 6;
+        kxtest::HostSpooler().documents.clear();
+        kxtest::HostSpooler().answer = 1;
+        kxtest::HostBoxes().questionAnswer = 6;
         resolutions = {300, 600};
         specResult = 1;
-        kx::HostDriver d{nullptr, SpecWithResolutions, nullptr, nullptr, nullptr};
-        kx::RegisterHostDriver("drv.dll", &d);
+        kxtest::HostDriver d{nullptr, SpecWithResolutions, nullptr, nullptr, nullptr};
+        kxtest::RegisterHostDriver("drv.dll", &d);
     }
     void TearDown() override {
-        kx::RegisterHostDriver("drv.dll", nullptr);
-        kx::HostQuestionAnswer = 6;
-        kx::HostSpoolerAnswer = 1;
+        kxtest::RegisterHostDriver("drv.dll", nullptr);
+        kxtest::HostBoxes().questionAnswer = 6;
+        kxtest::HostSpooler().answer = 1;
     }
-    static std::string Asked() { return kx::MessageText; }
+    static std::string Asked() {
+        const auto &boxes = kxtest::HostBoxes().boxes;
+        return boxes.empty() ? "" : boxes.back().text;
+    }
 };
 
 TEST_F(StorageJobs, ListAndDeleteDocuments) {
-    int shown = kx::HostShownCount;
+    int shown = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::SendFormListJob(nullptr, "P1"), 1);
-    EXPECT_EQ(kx::HostShownCount, shown + 1);
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown + 1);
     EXPECT_EQ(Asked(), "Do you want to print a list of the form overlays in the storage?");
-    EXPECT_EQ(kx::HostLastShownStyle, 0x24u);
-    kx::HostQuestionAnswer = 7;
+    EXPECT_EQ(kxtest::HostBoxes().lastStyle, 0x24u);
+    kxtest::HostBoxes().questionAnswer = 7;
     EXPECT_EQ(kx::SendFormListJob(nullptr, "P1"), 0);  // declined: nothing sent
-    kx::HostQuestionAnswer = 6;
+    kxtest::HostBoxes().questionAnswer = 6;
 
-    shown = kx::HostShownCount;
+    shown = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::SendDeleteJob("P1", "A1"), 1);
     EXPECT_EQ(kx::SendDeleteJob("P1", nullptr), 1);
     EXPECT_EQ(kx::SendDeleteJob("P1", "bad name with more than 24 chars"), 0);
-    EXPECT_EQ(kx::HostShownCount, shown);  // deleting asks nothing
-    ASSERT_EQ(kx::HostStorageJobs.size(), 3u);
-    EXPECT_EQ(kx::HostStorageJobs[0].document, "Storage Form List");
-    EXPECT_EQ(kx::HostStorageJobs[0].printer, "P1");
-    EXPECT_EQ(kx::HostStorageJobs[1].document, "Remove from Storage");
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown);  // deleting asks nothing
+    ASSERT_EQ(kxtest::HostSpooler().documents.size(), 3u);
+    EXPECT_EQ(kxtest::HostSpooler().documents[0].document, "Storage Form List");
+    EXPECT_EQ(kxtest::HostSpooler().documents[0].printer, "P1");
+    EXPECT_EQ(kxtest::HostSpooler().documents[1].document, "Remove from Storage");
     kx::JobBytes all;
     kx::BuildDeleteJob(nullptr, &all);
-    EXPECT_EQ(kx::HostStorageJobs[2].bytes, all);
+    EXPECT_EQ(kxtest::HostSpooler().documents[2].bytes, all);
 
-    kx::HostSpoolerAnswer = 0;  // the spooler refuses: a failure, without a message
-    shown = kx::HostShownCount;
+    kxtest::HostSpooler().answer = 0;  // the spooler refuses: a failure, without a message
+    shown = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::SendDeleteJob("P1", "A1"), 0);
     EXPECT_EQ(kx::SendFormListJob(nullptr, "P1"), 0);
-    EXPECT_EQ(kx::HostShownCount, shown + 1);  // the question only
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown + 1);  // the question only
 }
 
 TEST_F(StorageJobs, SamplesFromTheDriversResolutions) {
-    int shown = kx::HostShownCount;
+    int shown = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::SendSampleJob(nullptr, "Inv", "P1", "drv.dll", 4, 2), 1);
-    EXPECT_EQ(kx::HostShownCount, shown + 1);
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown + 1);
     EXPECT_EQ(Asked(), "Do you want to print a sample?");
-    ASSERT_EQ(kx::HostStorageJobs.size(), 1u);
-    EXPECT_EQ(kx::HostStorageJobs[0].document, "Storage Form");
-    EXPECT_EQ(Text(kx::HostStorageJobs[0].bytes), Page(300, false, true, "Inv", "24", "60", "45") +
+    ASSERT_EQ(kxtest::HostSpooler().documents.size(), 1u);
+    EXPECT_EQ(kxtest::HostSpooler().documents[0].document, "Storage Form");
+    EXPECT_EQ(Text(kxtest::HostSpooler().documents[0].bytes), Page(300, false, true, "Inv", "24", "60", "45") +
                                                       Page(600, false, true, "Inv", "12", "120", "90") +
                                                       "\x1b\x01");
     // The second generation asks only when told to.
-    shown = kx::HostShownCount;
+    shown = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::SendSample2Job(nullptr, "Inv", "P1", "drv.dll", 4, 1, 0), 1);
-    EXPECT_EQ(kx::HostShownCount, shown);
-    EXPECT_EQ(Text(kx::HostStorageJobs[1].bytes), Page(300, true, false, "Inv", "24", "60", "45") +
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown);
+    EXPECT_EQ(Text(kxtest::HostSpooler().documents[1].bytes), Page(300, true, false, "Inv", "24", "60", "45") +
                                                       Page(600, true, false, "Inv", "12", "120", "90") +
                                                       "\x1b\x01");
-    kx::HostQuestionAnswer = 7;
+    kxtest::HostBoxes().questionAnswer = 7;
     EXPECT_EQ(kx::SendSample2Job(nullptr, "Inv", "P1", "drv.dll", 4, 1, 1), 0);
     EXPECT_EQ(kx::SendSampleJob(nullptr, "Inv", "P1", "drv.dll", 4, 1), 0);
-    kx::HostQuestionAnswer = 6;
-    EXPECT_EQ(kx::HostStorageJobs.size(), 2u);
+    kxtest::HostBoxes().questionAnswer = 6;
+    EXPECT_EQ(kxtest::HostSpooler().documents.size(), 2u);
 
     // Without a specification nothing is asked or sent.
-    shown = kx::HostShownCount;
+    shown = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::SendSampleJob(nullptr, "Inv", "P1", "drv.dll", 5, 0), 0);  // unknown id
     EXPECT_EQ(kx::SendSampleJob(nullptr, "Inv", "P1", "missing.dll", 4, 0), 0);
     specResult = 0;
     EXPECT_EQ(kx::SendSampleJob(nullptr, "Inv", "P1", "drv.dll", 4, 0), 0);
-    EXPECT_EQ(kx::HostShownCount, shown);
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown);
     specResult = 1;
     // An unknown colour mode: no job. An empty resolution list: the job end alone.
     EXPECT_EQ(kx::SendSample2Job(nullptr, "Inv", "P1", "drv.dll", 4, 3, 0), 0);
     resolutions.clear();
     EXPECT_EQ(kx::SendSample2Job(nullptr, "Inv", "P1", "drv.dll", 4, 0, 0), 1);
-    ASSERT_EQ(kx::HostStorageJobs.size(), 3u);
-    EXPECT_EQ(Text(kx::HostStorageJobs[2].bytes), "\x1b\x01");
+    ASSERT_EQ(kxtest::HostSpooler().documents.size(), 3u);
+    EXPECT_EQ(Text(kxtest::HostSpooler().documents[2].bytes), "\x1b\x01");
 }
 
 TEST_F(StorageJobs, StoredFormSampleAndLookUp) {
     // A zero colour flag: two passes, the printer is not asked.
     EXPECT_EQ(kx::PrintStoredFormSample(nullptr, "Inv", "P1", "drv.dll", "KBAPI.DLL", 4, 0), 1);
-    ASSERT_EQ(kx::HostStorageJobs.size(), 1u);
-    EXPECT_EQ(Text(kx::HostStorageJobs[0].bytes),
+    ASSERT_EQ(kxtest::HostSpooler().documents.size(), 1u);
+    EXPECT_EQ(Text(kxtest::HostSpooler().documents[0].bytes),
               Page(300, false, false, "Inv", "24", "60", "45") + Page(600, false, false, "Inv", "12", "120", "90") +
                   Page(300, true, false, "Inv", "24", "60", "45") + Page(600, true, false, "Inv", "12", "120", "90") +
                   "\x1b\x01");
     // The spooler refusing changes nothing of the answer: the sample was tried.
-    kx::HostSpoolerAnswer = 0;
+    kxtest::HostSpooler().answer = 0;
     EXPECT_EQ(kx::PrintStoredFormSample(nullptr, "Inv", "P1", "drv.dll", nullptr, 4, 1), 1);
-    kx::HostSpoolerAnswer = 1;
-    kx::HostQuestionAnswer = 7;
+    kxtest::HostSpooler().answer = 1;
+    kxtest::HostBoxes().questionAnswer = 7;
     EXPECT_EQ(kx::PrintStoredFormSample(nullptr, "Inv", "P1", "drv.dll", nullptr, 4, 0), 0);
-    kx::HostQuestionAnswer = 6;
+    kxtest::HostBoxes().questionAnswer = 6;
 
     // No printer answers on the host: the look-up says so once and clears its outputs.
     unsigned char fmi[256];
     std::memset(fmi, 0xAA, sizeof fmi);
     uint32_t length = 5;
-    int shown = kx::HostShownCount;
+    int shown = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::FindStoredForm(nullptr, "P1", "KBAPI.DLL", "Inv", fmi, &length), -1);
-    EXPECT_EQ(kx::HostShownCount, shown + 1);
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown + 1);
     EXPECT_EQ(Asked(), "Cannot connect to printer.");
     EXPECT_EQ(length, 0u);
     EXPECT_EQ(fmi[0], 0);
     EXPECT_EQ(fmi[255], 0);
     // With a colour flag the stored form must be found first.
-    size_t sent = kx::HostStorageJobs.size();
+    size_t sent = kxtest::HostSpooler().documents.size();
     EXPECT_EQ(kx::PrintStoredFormSample(nullptr, "Inv", "P1", "drv.dll", "KBAPI.DLL", 4, 1), 0);
-    EXPECT_EQ(kx::HostStorageJobs.size(), sent);
+    EXPECT_EQ(kxtest::HostSpooler().documents.size(), sent);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "overlay/driver.h"
 #include "printercomm/fmi.h"
 #include "storage/regdata.h"
+#include "support/hostdriver.h"
 #include "support/hosttest.h"
 
 namespace {
@@ -94,14 +95,14 @@ protected:
         ::setenv("TZ", "KXT-5:30", 1);
         ::tzset();
         papers = {{9, 2100, 2970, "A4 210 x 297 mm"}, {8, 2970, 4200, "A3 297 x 420 mm"}};
-        kx::HostDriver d{Capabilities, Spec, nullptr, nullptr, nullptr};
-        kx::RegisterHostDriver("drv.dll", &d);
+        kxtest::HostDriver d{Capabilities, Spec, nullptr, nullptr, nullptr};
+        kxtest::RegisterHostDriver("drv.dll", &d);
         ASSERT_EQ(kx::AllocateFormId(0, "Invoice", &form_, nullptr), 1);
         ASSERT_EQ(kx::AddFormRecord(form_, "Invoice", "", "C:\\FORMS", 1), 1);
         ASSERT_EQ(kx::UpdateFormRecord(form_, "Invoice", "", "C:\\FORMS", 1, nullptr, &source_), 1);
     }
     void TearDown() override {
-        kx::RegisterHostDriver("drv.dll", nullptr);
+        kxtest::RegisterHostDriver("drv.dll", nullptr);
         if (hadTz_) {
             ::setenv("TZ", savedTz_.c_str(), 1);
         } else {

@@ -107,12 +107,11 @@ protected:
         return job;
     }
     uint32_t Count(const char *printer) {
-        return kxtest::Export<uint32_t(KXAPI *)(HWND, const char *, const char *)>("KXGetHDDFormListNum")(
+        return KX_EXPORT(KXGetHDDFormListNum)(
             nullptr, printer, lib_.c_str());
     }
     std::vector<HDDFormEntry> List(const char *printer) {
-        auto list = kxtest::Export<uint32_t(KXAPI *)(HWND, const char *, const char *, uint16_t, HDDFormEntry *)>(
-            "KXGetHDDFormList");
+        auto list = KX_EXPORT(KXGetHDDFormList);
         std::vector<HDDFormEntry> entries(Count(printer) + 1);
         uint32_t n = list(nullptr, printer, lib_.c_str(), 1, entries.data());
         entries.resize(n);
@@ -198,7 +197,7 @@ TEST_F(StoragePrinter, RegisterListDeleteRoundTrip) {
         ASSERT_EQ(kx::AddFormRecord(number, name, "", directory.c_str(), 1), 1);
         OverlaySettings s = kxtest::A4Settings(600);
         char path[261] = "";
-        ASSERT_EQ(kxtest::Export<int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *)>("KXGetOverlayForm")(
+        ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(
                       &s, "", number, path), 1);
         forms.push_back(number);
     }
@@ -221,8 +220,7 @@ TEST_F(StoragePrinter, RegisterListDeleteRoundTrip) {
     // The first registration job, byte for byte: the record is the library's own.
     StorageRegData data{};
     data.storageNumber = 1;
-    ASSERT_EQ(kxtest::Export<int(KXAPI *)(const char *, const char *, uint16_t, int32_t, int16_t, StorageRegData *)>(
-                  "KXGetRegDataHDDFormEx")("KXLocal", drv_.c_str(), 3, forms[0], 183, &data), 1);
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)("KXLocal", drv_.c_str(), 3, forms[0], 183, &data), 1);
     ArrivedJob a = Next();
     EXPECT_EQ(a.bytes, kxtest::kKjlMark + "@KJL EN LA=VELLUM\n\x1d" "71;5rgfo{M" +
                            std::string(reinterpret_cast<char *>(data.fmi), 71) + "Alpha" + kxtest::kKjlMark);
@@ -300,7 +298,7 @@ TEST_F(StoragePrinter, FormtoolCommands) {
     ASSERT_EQ(kx::AddFormRecord(number, "Memo", "", directory.c_str(), 2), 1);
     OverlaySettings s = kxtest::A4Settings(300);
     char path[261] = "";
-    ASSERT_EQ(kxtest::Export<int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *)>("KXGetOverlayForm")(
+    ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(
                   &s, "", number, path), 1);
     r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --spec 3 --number 9");
     EXPECT_EQ(r.status, 0u) << r.out;

@@ -11,20 +11,16 @@
 namespace formtool {
 namespace {
 
-using ListNum = int(KXAPI *)();
-using List = int(KXAPI *)(HWND, int, int, int, uint32_t *, uint32_t *, char *);
-using Trays = int(KXAPI *)(HWND, uint32_t *, char *);
-
 int RunList(const Args &args) {
     long device = 0;
     if (args.size() > 1 || (args.size() == 1 && !ParseInt(args[0], &device)))
         return UsageError("list");
-    int rows = Export<ListNum>("KXGetFormListNum")();
+    int rows = KX_EXPORT(KXGetFormListNum)();
     if (rows == 0) return Fail("the database cannot be found or made (KXGetFormListNum gave 0)");
     std::vector<uint32_t> numbers(rows);
     std::vector<char> names(static_cast<size_t>(rows) * 25);
     uint32_t count = 0;
-    if (!Export<List>("KXGetFormList")(nullptr, 0, rows - 1, static_cast<int>(device), &count,
+    if (!KX_EXPORT(KXGetFormList)(nullptr, 0, rows - 1, static_cast<int>(device), &count,
                                         numbers.data(), names.data()))
         return Fail("KXGetFormList failed");
     std::printf("%-8s %s\n", "number", "name");
@@ -36,11 +32,11 @@ int RunList(const Args &args) {
 
 int RunTrays(const Args &args) {
     if (!args.empty()) return UsageError("trays");
-    auto trays = Export<Trays>("KXGetVirtualTrayPCList");
+    auto trays = KX_EXPORT(KXGetVirtualTrayPCList);
     // The export takes no row limit: room for every named form the list holds now, and some
     // to spare for forms another process adds between the two calls.
     int rows = trays(nullptr, nullptr, nullptr);
-    int named = Export<ListNum>("KXGetFormListNum")();
+    int named = KX_EXPORT(KXGetFormListNum)();
     size_t room = static_cast<size_t>(std::max(rows, named)) + 256;
     std::vector<uint32_t> numbers(room);
     std::vector<char> names(room * 25);

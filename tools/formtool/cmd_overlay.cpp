@@ -134,8 +134,7 @@ int RunRecord(const Args &args) {
     if (!in) return Fail("cannot read the page file " + args[1]);
     std::vector<char> page((std::istreambuf_iterator<char>(in)), {});
     char path[261] = "";
-    using GetOverlay = int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *);
-    if (!Export<GetOverlay>("KXGetOverlayForm")(&st.s, st.text.c_str(), number, path))
+    if (!KX_EXPORT(KXGetOverlayForm)(&st.s, st.text.c_str(), number, path))
         return Fail("KXGetOverlayForm refused the recording (another paper or orientation, a full group, "
                     "or no such form)");
     // The driver appends its page output to the file the library chose.
@@ -143,7 +142,7 @@ int RunRecord(const Args &args) {
     out.write(page.data(), static_cast<std::streamsize>(page.size()));
     out.close();
     if (!out) {
-        Export<int(KXAPI *)(int32_t, const char *)>("KXErrorForm")(number, path);
+        KX_EXPORT(KXErrorForm)(number, path);
         return Fail(std::string("cannot append the page to ") + path + "; the recording was undone");
     }
     std::printf("recorded %zu bytes of page data into %s\n", page.size(), path);
@@ -154,7 +153,7 @@ int RunUndo(const Args &args) {
     if (args.size() != 2) return UsageError("undo");
     int32_t number = 0;
     if (!FormNumber(args[0], &number)) return 1;
-    int r = Export<int(KXAPI *)(int32_t, const char *)>("KXErrorForm")(number, args[1].c_str());
+    int r = KX_EXPORT(KXErrorForm)(number, args[1].c_str());
     std::printf("KXErrorForm: %d (%s)\n", r,
                 r ? "the file and its entry are gone, or were never there" : "the form's group cannot be used");
     return r ? 0 : 1;
@@ -203,7 +202,7 @@ int RunSearch(const Args &args) {
     c.formNumber = number;
     c.deviceFormNumber = &device;
     c.overlayPath = path;
-    SearchResult r = Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx")(141, &c);
+    SearchResult r = KX_EXPORT(KXSearchFormEx)(141, &c);
     if (r) {
         std::printf("chosen: %s\nresult: %s\n", device != -1 ? ("printer form number " + std::to_string(device)).c_str() : path,
                     Describe(r).c_str());
@@ -241,9 +240,7 @@ int RunDevOverlay(const Args &args) {
     if (type == 2 && (!ParseInt(args[2], &printerForm) || printerForm < 0 || printerForm > 0xFFFF))
         return Fail("a printer form number is 0 to 65535");
     uint32_t number = 0;
-    using SetDev = int(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, uint16_t, uint16_t, const char *, uint16_t,
-                                uint16_t, const char *, const char *, uint32_t *);
-    int r = Export<SetDev>("KXSetDevOverlay")(&st.s, static_cast<uint16_t>(st.caps.size()), st.caps.data(), mode,
+    int r = KX_EXPORT(KXSetDevOverlay)(&st.s, static_cast<uint16_t>(st.caps.size()), st.caps.data(), mode,
                                               type, args[2].c_str(), static_cast<uint16_t>(printerForm), side,
                                               directory.empty() ? nullptr : directory.c_str(),
                                               description.empty() ? nullptr : description.c_str(), &number);
@@ -256,7 +253,7 @@ int RunDevName(const Args &args) {
     long n = 0;
     if (args.size() != 1 || !ParseInt(args[0], &n)) return UsageError("devname");
     char name[261] = "";
-    if (!Export<int(KXAPI *)(int32_t, char *)>("KXGetDevFormName")(static_cast<int32_t>(n), name))
+    if (!KX_EXPORT(KXGetDevFormName)(static_cast<int32_t>(n), name))
         return Fail("no form has that number");
     std::printf("%s\n", name);
     return 0;
@@ -264,7 +261,7 @@ int RunDevName(const Args &args) {
 
 int RunFormId(const Args &args) {
     if (args.size() != 1) return UsageError("formid");
-    std::printf("%d\n", Export<int(KXAPI *)(const char *)>("KXGetFormID")(args[0].c_str()));
+    std::printf("%d\n", KX_EXPORT(KXGetFormID)(args[0].c_str()));
     return 0;
 }
 
@@ -276,13 +273,13 @@ int RunPageColour(const Args &args) {
     if (!st.bad.empty()) return Fail("cannot read the setting " + st.bad);
     uint16_t count = static_cast<uint16_t>(st.caps.size());
     if (args[1] == "get") {
-        uint32_t r = Export<uint32_t(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *)>("KXGetPageColorForm")(
+        uint32_t r = KX_EXPORT(KXGetPageColorForm)(
             number, &st.s, count, st.caps.data());
         std::printf("%s\n", r == 0x8000 ? "set (0x8000)" : r == 0 ? "clear (0)" : "unknown (0xFFFFFFFF)");
         return 0;
     }
     if (args[1] != "set" && args[1] != "clear") return UsageError("pagecolour");
-    int r = Export<int(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *, uint16_t)>("KXSetPageColorForm")(
+    int r = KX_EXPORT(KXSetPageColorForm)(
         number, &st.s, count, st.caps.data(), args[1] == "set" ? 0x8000 : 0);
     if (!r) return Fail("KXSetPageColorForm failed; nothing was changed");
     std::printf("page colour %s\n", args[1] == "set" ? "set" : "cleared");
@@ -294,7 +291,7 @@ int RunPreview(const Args &args) {
     int32_t number = 0;
     if (!FormNumber(args[0], &number)) return 1;
     char path[261] = "";
-    if (!Export<int(KXAPI *)(uintptr_t, uint32_t, char *)>("KXPreviewForm")(0, static_cast<uint32_t>(number), path))
+    if (!KX_EXPORT(KXPreviewForm)(0, static_cast<uint32_t>(number), path))
         return Fail("the form has no group information file yet");
     std::printf("%s\n", path);
     return 0;
@@ -302,7 +299,7 @@ int RunPreview(const Args &args) {
 
 int RunService(const Args &args) {
     if (!args.empty()) return UsageError("service");
-    int r = Export<int(KXAPI *)()>("KXDriverFormService")();
+    int r = KX_EXPORT(KXDriverFormService)();
     std::printf("external form editor %s\n", r ? "configured" : "not configured");
     return 0;
 }

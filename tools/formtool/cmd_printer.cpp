@@ -90,7 +90,7 @@ int RunNumber(const Args &args) {
     if (args.size() < 2 || args.size() > 3 || !ParseInt(args[1], &number)) return UsageError("printer-number");
     char name[25] = "";
     StoredFormQuery q{args[0].c_str(), LibraryArg(args, 2), static_cast<uint32_t>(number), name, 0};
-    SearchResult side = Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx")(143, &q);
+    SearchResult side = KX_EXPORT(KXSearchFormEx)(143, &q);
     if (side == 0) return Fail("no valid stored form has the number " + args[1]);
     std::printf("storage number %ld: \"%s\", side %u, paper source %u\n", number, name, side, q.paperSource);
     return 0;

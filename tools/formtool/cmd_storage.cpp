@@ -132,7 +132,6 @@ int RunSample(const Args &args) {
     return 0;
 }
 
-using RegData = int(KXAPI *)(const char *, const char *, uint16_t, int32_t, int16_t, StorageRegData *);
 
 int RunRegData(const Args &args) {
     Options o;
@@ -146,7 +145,7 @@ int RunRegData(const Args &args) {
     const std::string *printer = o.Value("--printer");
     StorageRegData d{};
     d.storageNumber = static_cast<uint32_t>(number);
-    if (!Export<RegData>("KXGetRegDataHDDFormEx")(printer ? printer->c_str() : nullptr, o.positional[1].c_str(),
+    if (!KX_EXPORT(KXGetRegDataHDDFormEx)(printer ? printer->c_str() : nullptr, o.positional[1].c_str(),
                                                   static_cast<uint16_t>(spec), form, static_cast<int16_t>(code), &d))
         return Fail("KXGetRegDataHDDFormEx gave 0 (code " + std::to_string(code) +
                     "; codes are -181, -182 and 183; the form needs an overlay and the driver a paper list)");

@@ -30,6 +30,8 @@ template <typename F>
 F Export(const char *name) {
     return reinterpret_cast<F>(ExportOf(name));
 }
+// An export as the header declares it: KX_EXPORT(KXGetFormList)(...).
+#define KX_EXPORT(name) Export<decltype(&name)>(#name)
 
 int Fail(const std::string &message);  // prints "formtool: message" to stderr, returns 1
 int UsageError(const char *command);   // prints the command's usage, returns 2

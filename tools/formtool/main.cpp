@@ -87,7 +87,7 @@ bool FormNumber(const std::string &text, int32_t *number) {
         *number = static_cast<int32_t>(n);
         return true;
     }
-    *number = Export<int(KXAPI *)(const char *)>("KXGetFormID")(text.c_str());
+    *number = KX_EXPORT(KXGetFormID)(text.c_str());
     if (*number == 0) Fail("no registered form is named \"" + text + "\"");
     return *number != 0;
 }
