@@ -138,15 +138,17 @@ int GetStorageRegData(const char *printer, const char *driverModule, uint16_t sp
         r.side = e.side;
         r.requiredLevel = e.requiredLevel;
         r.specId = e.specId;
-        r.paper = {static_cast<uint16_t>(e.paper.width), static_cast<uint16_t>(e.paper.length),
-                   e.paper.dimension3, e.paper.dimension4, e.paper.paperId};
+        auto paper = [](const EntryPaper &p) {
+            return FMIPaper{static_cast<uint16_t>(p.width), static_cast<uint16_t>(p.length), p.dimension3,
+                            p.dimension4, p.paperId};
+        };
+        r.paper = paper(e.paper);
         r.orientation = e.orientation;
         r.resolution = e.resolution;
         r.colour = e.colour;
         r.printMode = e.printMode;
         r.printLayout = e.printLayout;
-        r.outputPaper = {static_cast<uint16_t>(e.outputPaper.width), static_cast<uint16_t>(e.outputPaper.length),
-                         e.outputPaper.dimension3, e.outputPaper.dimension4, e.outputPaper.paperId};
+        r.outputPaper = paper(e.outputPaper);
         r.zoomRate = e.zoomRate;
         r.paperSource = source->paperSource;
         // Only the record's own bytes are written; the rest of the area stays as it was.
