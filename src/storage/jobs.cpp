@@ -34,9 +34,10 @@ const char kFontBlock[] = "\x1d" "16;0ssF\x1d" "0spF\x1d" "0tfF\x1d" "0stF\x1d" 
 const unsigned char kOneFormMarker[4] = {0x01, 0x02, 0x03, 0x04};
 const unsigned char kAllFormsMarker[4] = {0xFC, 0xFD, 0xFE, 0xFF};
 
-// The largest page of a sample job apart from its name (three times): the settings line, the
-// longer language line, the commands with parameters of at most 11 characters each.
-constexpr size_t kSamplePageFixed = 400;
+// The largest page of a sample job apart from its name (at most three times): the settings line
+// (at most 107 bytes), the longer language line (24), the commands (at most 104 with the
+// largest resolution); the job is built in one allocation.
+constexpr size_t kSamplePageFixed = 240;
 
 class Writer {
 public:
