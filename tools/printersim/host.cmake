@@ -8,3 +8,8 @@ if(TARGET printercomm_hosttest)
   target_compile_definitions(printercomm_hosttest PRIVATE KX_PRINTERSIM="$<TARGET_FILE:printersim>")
   add_dependencies(printercomm_hosttest printersim)
 endif()
+# The storage host tests carry jobs out with the simulator's own code.
+if(TARGET storage_hosttest)
+  target_sources(storage_hosttest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/simjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/simstate.cpp)
+  target_include_directories(storage_hosttest PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+endif()
