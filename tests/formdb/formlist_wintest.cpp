@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,9 +51,19 @@ protected:
         for (uint32_t i = 0; i < r.count && i < room; ++i) {
             r.numbers.push_back(static_cast<int32_t>(numbers[i]));
             r.names.push_back(std::string(&names[i * 25]));
+            // Every row handed back is whole: the bytes after its name's terminator are 0,
+            // never what the buffer held before nor what the library's memory held.
+            for (size_t k = r.names.back().size(); k < 25; ++k)
+                EXPECT_EQ(names[i * 25 + k], 0) << "row " << i << " byte " << k;
         }
-        // Nothing is written past the rows asked for.
+        // The rows asked for but not filled are cleared; nothing is written past them.
         size_t asked = last >= first ? static_cast<size_t>(last - first + 1) : 0;
+        if (r.result == 1) {
+            for (size_t i = r.count; i < asked && i < room; ++i) {
+                EXPECT_EQ(numbers[i], 0u) << "row " << i << " not cleared";
+                EXPECT_EQ(std::string(&names[i * 25], 25), std::string(25, '\0')) << "name " << i;
+            }
+        }
         for (size_t i = asked; i < room; ++i) {
             EXPECT_EQ(numbers[i], 0xEEEEEEEEu) << "row " << i << " written";
             EXPECT_EQ(names[i * 25], 'Z') << "name " << i << " written";
@@ -154,9 +165,13 @@ TEST_F(FormList, FormsAssignedToPaperSources) {
     Write(HandFormList(three, {{-1, "P", 1, 9}}));
     EXPECT_EQ(trays(nullptr, nullptr, nullptr), 2);
     uint32_t numbers[3] = {0, 0, 0xAB};
-    char names[3 * 25] = {};
+    char names[3 * 25];
+    std::memset(names, 'Z', sizeof names);
     names[50] = 'Q';
     EXPECT_EQ(trays(nullptr, numbers, names), 2);
+    // The rows written are whole: zero after each name, nothing of the buffer's old bytes.
+    EXPECT_EQ(std::string(names, 25), "Letter" + std::string(19, '\0'));
+    EXPECT_EQ(std::string(names + 25, 25), "Order" + std::string(20, '\0'));
     EXPECT_EQ(numbers[0], 2u);
     EXPECT_EQ(numbers[1], 5u);
     EXPECT_EQ(numbers[2], 0xABu);

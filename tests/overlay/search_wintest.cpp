@@ -201,6 +201,21 @@ TEST_F(Recording, ReportingOfCode141) {
     EXPECT_EQ(std::string(path), p600);
 }
 
+TEST_F(Recording, DetailNamesAnEntryThatDidNotFitAlsoWhenAnotherFits) {
+    // detail is for a search without result: an entry that did not fit is reported even
+    // when a later one fits, and the result alone tells success.
+    OverlaySettings zoomed = A4Settings(600);
+    zoomed.zoomRate = 50;
+    ASSERT_FALSE(Record(zoomed).empty());
+    std::string p600 = Record(A4Settings(600));
+    char path[261] = "";
+    SearchContext c{};
+    EXPECT_EQ(Search(A4Settings(600), path, 141, &c), 1u | 0x02u << 8 | 600u << 16);
+    EXPECT_EQ(std::string(path), p600);
+    EXPECT_EQ(c.detail, -3);
+    EXPECT_EQ(c.formSettings.zoomRate, 50);
+}
+
 TEST_F(Recording, Code142GivesThePaperSource) {
     uint16_t flags = 1, source = 7;
     ASSERT_EQ(kx::UpdateFormRecord(number, nullptr, nullptr, nullptr, 0, &flags, &source), 1);
@@ -245,10 +260,14 @@ TEST(SearchBadInput, DamagedFilesAndMissingRecordsGiveZero) {
     OverlaySettings copy = s;
     EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&copy, "", number, path), 0);
     EXPECT_EQ(KX_EXPORT(KXErrorForm)(number, (dir + "\\X.KZP").c_str()), 0);
-    // Numbers without a record.
+    // Numbers without a record: neither out parameter is touched (a form that is found
+    // sets deviceFormNumber to -1 even when nothing fits, as above).
+    EXPECT_EQ(device, -1);
+    device = 0;
     for (int32_t n : {number + 1, -1, -256, 0})
         EXPECT_EQ(plain(&s, 2, Capabilities().data(), n, &device, path), 0u) << n;
     EXPECT_EQ(std::string(path), "untouched");
+    EXPECT_EQ(device, 0);
     EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&copy, "", -3, path), 0);
     EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(nullptr, "", number, path), 0);
 }

@@ -147,7 +147,7 @@ int RunRegData(const Args &args) {
     d.storageNumber = static_cast<uint32_t>(number);
     if (!KX_EXPORT(KXGetRegDataHDDFormEx)(printer ? printer->c_str() : nullptr, o.positional[1].c_str(),
                                                   static_cast<uint16_t>(spec), form, static_cast<int16_t>(code), &d))
-        return Fail("KXGetRegDataHDDFormEx gave 0 (code " + std::to_string(code) +
+        return LibraryFailed("KXGetRegDataHDDFormEx gave 0 (code " + std::to_string(code) +
                     "; codes are -181, -182 and 183; the form needs an overlay and the driver a paper list)");
     const unsigned char *t = d.timeStamp;
     std::printf("form name:  %s\npaper text: %s\n", d.formName, d.paperText);
