@@ -48,9 +48,9 @@
  *
  * Not built yet
  *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Form Settings,
- *   Edit Form, print-time confirmation, register to and delete from storage, the storage
- *   browser, and the storage registration data) are present in the export table but answer
- *   with 0 and do nothing else in this version.
+ *   Edit Form, print-time confirmation, register to and delete from storage, and the storage
+ *   browser) are present in the export table but answer with 0 and do nothing else in this
+ *   version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
@@ -523,13 +523,29 @@ int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driv
 int KXAPI KXRemoveHDDFormEx(HWND owner, int16_t callCode, RemoveParams *params,
                             HelpWindowState *help);
 
-/* ---- Storage browse and registration data: NOT BUILT YET (each returns 0) ------------ */
+/* ---- Storage browse: NOT BUILT YET (returns 0) --------------------------------------- */
 
 /* Will list the printer's stored forms for the user to pick from; callCode 171 only. */
 int KXAPI KXBrowseHDDForm(HWND owner, int16_t callCode, BrowseParams *params,
                           HelpWindowState *help);
-/* Will fill the record the driver needs to register a form into the printer's storage.
-   Ex: callCode -182, -181 or 183. */
+
+/* ---- Registration data ------------------------------------------------------------- */
+
+/* The record a driver registers a form into the printer's storage with, read from the form's
+   first overlay data file.
+     printerName   in: passed to the driver's callbacks (may be null)
+     driverModule  in: the driver module whose paper list names the paper
+     specId        in: the printer specification whose paper list is used
+     formNumber    in: the form
+     callCode      in (Ex): -181 (date and time), -182 (time stamp with tenths of a second
+                   and the offset from UTC) or 183 (as -182, and the form management record
+                   for data->storageNumber, which the caller sets before the call)
+     data          out: formName; paperText ("A4 Portrait 600dpi"; "User Paper " in front for
+                   a user-defined paper); timeStamp; for 183 fmi (71 bytes) and fmiLength 71
+   Result: 1 filled; 0 for a null record, another code, a driver without a paper list, a form
+   without an overlay or a form that is not found (the record may then be partly filled). No
+   message is shown. When the overlay data file's time cannot be read, the date and time
+   bytes are 0. KXGetRegDataHDDForm is code -181, KXGetRegDataHDD2Form code -182. */
 int KXAPI KXGetRegDataHDDForm(const char *printerName, const char *driverModule, uint16_t specId,
                               int32_t formNumber, StorageRegData *data);
 int KXAPI KXGetRegDataHDD2Form(const char *printerName, const char *driverModule,
