@@ -183,6 +183,14 @@ TEST_F(StoragePrinter, SampleJobsArriveByteForByte) {
     EXPECT_EQ(first.bytes, Page(300, true, true, "Gone", "24", "60", "45") +
                                Page(600, true, true, "Gone", "12", "120", "90") + "\x1b\x01");
     EXPECT_EQ(first.what, "sample Gone generation 1 pages 2 300/colour,600/colour (not stored)");
+
+    // A stored form whose record is not valid keeps the caller's colour flag (1: colour).
+    State("noFMI Blank\nform 3 1 7 Inv\n");
+    box = kxtest::WatchMessageBox("Form Overlay", [&] {
+        sent = kx::PrintStoredFormSample(nullptr, "Blank", "KXLocal", drv_.c_str(), lib_.c_str(), 3, 1);
+    }, IDYES);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(Next().what, "sample Blank generation 2 pages 2 300/colour,600/colour");
 }
 
 // Three forms registered by the driver's callbacks, listed, one deleted, all deleted.
@@ -329,6 +337,51 @@ TEST_F(StoragePrinter, FormtoolCommands) {
         EXPECT_NE(r.out.find(b.says), std::string::npos) << b.arguments << "\n" << r.out;
     }
     EXPECT_EQ(Journal().size(), seen_);  // none of them reached the printer
+}
+
+}  // namespace
+
+namespace {
+
+// The three registration data exports of the DLL agree with each other on one form.
+TEST(RegistrationData, ThreeExports) {
+    kxtest::ResetDatabase();
+    std::string dir = kxtest::TempDir();
+    std::string drv = dir + "\\regdrv.dll";
+    ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), drv.c_str(), FALSE));
+    kxtest::WriteText(dir + "\\regdrv.ini", "[Driver]\r\nSpecIds=3\r\nCapabilities=1\r\n"
+                                            "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\n");
+    int32_t number = 0;
+    ASSERT_EQ(kx::AllocateFormId(0, "Memo", &number, nullptr), 1);
+    ASSERT_EQ(kx::AddFormRecord(number, "Memo", "", dir.c_str(), 1), 1);
+    OverlaySettings s = kxtest::A4Settings(600);
+    s.orientation = 2;
+    char path[261] = "";
+    ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "", number, path), 1);
+
+    StorageRegData plain{}, second{}, extended{};
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDDForm)(nullptr, drv.c_str(), 3, number, &plain), 1);
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDD2Form)(nullptr, drv.c_str(), 3, number, &second), 1);
+    extended.storageNumber = 200;
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)(nullptr, drv.c_str(), 3, number, 183, &extended), 1);
+    for (const StorageRegData *d : {&plain, &second, &extended}) {
+        EXPECT_STREQ(d->formName, "Memo");
+        EXPECT_STREQ(d->paperText, "A4 Landscape 600dpi");
+        // The overlay data file was written just now: this year, in local time.
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        EXPECT_EQ(d->timeStamp[0] << 8 | d->timeStamp[1], now.wYear);
+    }
+    EXPECT_EQ(0, std::memcmp(plain.timeStamp + 7, "\0\0\0\0", 4));  // -181 has no offset
+    EXPECT_TRUE(second.timeStamp[8] == '+' || second.timeStamp[8] == '-');
+    EXPECT_EQ(second.fmiLength, 0u);
+    EXPECT_EQ(extended.fmiLength, 71u);
+    kx::FMIRecord r;
+    kx::ReadFMIRecord(extended.fmi, extended.fmiLength, &r);
+    EXPECT_EQ(r.storageNumber, 200u);
+    EXPECT_EQ(r.orientation, 2);
+    // Without the driver's paper list there is nothing to fill.
+    EXPECT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)(nullptr, (dir + "\\none.dll").c_str(), 3, number, 183, &extended), 0);
 }
 
 }  // namespace
