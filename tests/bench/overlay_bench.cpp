@@ -22,30 +22,7 @@
 #include "frame/platform.h"
 #include "kxform.h"
 #include "support/settings.h"
-
-// ---- the largest allocation ------------------------------------------------------------
-// The replacement operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static size_t g_largest = 0;
-static bool g_watch = false;
-static void Note(size_t n) {
-    if (g_watch && n > g_largest) g_largest = n;
-}
-void *operator new(size_t n) {
-    Note(n);
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t n) { return operator new(n); }
-void *operator new(size_t n, const std::nothrow_t &) noexcept {
-    Note(n);
-    return std::malloc(n ? n : 1);
-}
-void *operator new[](size_t n, const std::nothrow_t &t) noexcept { return operator new(n, t); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
+#include "allocwatch.h"
 
 // ---- the counting file layer -------------------------------------------------------------
 namespace {
@@ -158,16 +135,8 @@ template <typename Call>
 Row Measure(const std::string &what, int iterations, Call call, const std::string &need = "") {
     call();  // warm the file cache
     g_read = g_written = 0;
-    g_largest = 0;
-    g_watch = true;
-    LARGE_INTEGER f, a, b;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
-    for (int i = 0; i < iterations; ++i) call();
-    QueryPerformanceCounter(&b);
-    g_watch = false;
-    double us = 1e6 * double(b.QuadPart - a.QuadPart) / double(f.QuadPart) / iterations;
-    return {what, us, double(g_read) / iterations, double(g_written) / iterations, g_largest, need};
+    double us = benchwatch::TimeWatched(iterations, call);
+    return {what, us, double(g_read) / iterations, double(g_written) / iterations, benchwatch::largest, need};
 }
 
 // What a search must read at least: the list's header, the records up to the form, one

@@ -7,35 +7,11 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <new>
 #include <string>
 
 #include "frame/module.h"
 #include "storage/jobs.h"
-
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static size_t g_largest = 0, g_count = 0;
-static bool g_watch = false;
-static void Note(size_t n) {
-    if (!g_watch) return;
-    ++g_count;
-    if (n > g_largest) g_largest = n;
-}
-void *operator new(size_t n) {
-    Note(n);
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t n) { return operator new(n); }
-void *operator new(size_t n, const std::nothrow_t &) noexcept {
-    Note(n);
-    return std::malloc(n ? n : 1);
-}
-void *operator new[](size_t n, const std::nothrow_t &t) noexcept { return operator new(n, t); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
+#include "allocwatch.h"
 
 namespace {
 
@@ -44,17 +20,10 @@ const int16_t kResolutions[] = {300, 600, 1200, 2400};
 
 template <typename Call>
 void Measure(const char *what, int iterations, size_t bytes, Call call) {
-    call();
-    g_largest = g_count = 0;
-    g_watch = true;
-    LARGE_INTEGER f, a, b;
-    QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
-    for (int i = 0; i < iterations; ++i) call();
-    QueryPerformanceCounter(&b);
-    g_watch = false;
-    double us = 1e6 * double(b.QuadPart - a.QuadPart) / double(f.QuadPart) / iterations;
-    std::printf("| %s | %.1f us | %zu | %.1f | %zu |\n", what, us, bytes, double(g_count) / iterations, g_largest);
+    call();  // the driver module and the spooler loaded once before
+    double us = benchwatch::TimeWatched(iterations, call);
+    std::printf("| %s | %.1f us | %zu | %.1f | %zu |\n", what, us, bytes,
+                double(benchwatch::count) / iterations, benchwatch::largest);
 }
 
 }  // namespace
