@@ -17,6 +17,7 @@
 #include "printercomm/port.h"
 #include "storage/jobpages.h"
 #include "storage/jobs.h"
+#include "storage/preview.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -382,6 +383,64 @@ TEST(RegistrationData, ThreeExports) {
     EXPECT_EQ(r.orientation, 2);
     // Without the driver's paper list there is nothing to fill.
     EXPECT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)(nullptr, (dir + "\\none.dll").c_str(), 3, number, 183, &extended), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The web preview opens the printer's page through the shell's http handler, a recorder here.
+TEST_F(StoragePrinter, WebPreviewOpensTheEncodedAddress) {
+    std::string log = dir_ + "\\urls.txt";
+    SetEnvironmentVariableA("KX_URL_LOG", log.c_str());
+    std::string command = "\"" + kxtest::BinDir() + "\\urlrecorder.exe\" \"%1\"";
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+    RegCloseKey(key);
+    auto opened = [&](size_t n) {
+        std::vector<std::string> urls;
+        for (int i = 0; i < 300; ++i) {
+            urls.clear();
+            std::string line;
+            for (unsigned char c : kxtest::ReadBytes(log)) {
+                if (c == '\n') {
+                    urls.push_back(line);
+                    line.clear();
+                } else if (c != '\r') {
+                    line += static_cast<char>(c);
+                }
+            }
+            if (urls.size() >= n) break;
+            Sleep(100);
+        }
+        return urls;
+    };
+    State("address 192.0.2.7\nform 3 1 7 a b&c\n");
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), "a b&c#%+"), 1);
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), nullptr), 1);
+    EXPECT_EQ(opened(2), (std::vector<std::string>{"http://192.0.2.7/formpreview.cgi?form=a%20b%26c%23%25%2B",
+                                                   "http://192.0.2.7/formpreview.cgi?form="}));
+    // A local printer has no web page: nothing opens. A name too long for the address is
+    // refused, and nothing opens either.
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXLocal", lib_.c_str(), "Invoice"), 1);
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), std::string(300, 'n').c_str()), 0);
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), "Last"), 1);
+    EXPECT_EQ(opened(3).back(), "http://192.0.2.7/formpreview.cgi?form=Last");
+    EXPECT_EQ(opened(3).size(), 3u);
+
+    kxtest::ToolRun r = kxtest::Formtool("preview-url KXNetwork \"a b&c\" --library " + lib_);
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("http://192.0.2.7/formpreview.cgi?form=a%20b%26c"), std::string::npos) << r.out;
+    r = kxtest::Formtool("preview-url KXLocal Inv --library " + lib_);
+    EXPECT_EQ(r.status, 1u) << r.out;
+    EXPECT_NE(r.out.find("not reached over the network"), std::string::npos) << r.out;
+    r = kxtest::Formtool("preview-url KXNetwork " + std::string(240, 'n') + " --library " + lib_);
+    EXPECT_EQ(r.status, 1u) << r.out;
+    EXPECT_NE(r.out.find("longer than 260 characters"), std::string::npos) << r.out;
 }
 
 }  // namespace

@@ -11,3 +11,7 @@ set_tests_properties(storage_wintest PROPERTIES FIXTURES_REQUIRED storagesim)
 set_property(TEST storage_wintest APPEND PROPERTY ENVIRONMENT "KX_SIM_DIR=${KX_STORAGE_SIM_DIR}"
     "CUPS_SERVER=${KX_STORAGE_SIM_DIR}/cups/cups.sock")
 add_dependencies(storage_wintest kbapi sampledrv formtool)
+# The tests' web browser: it records the addresses the library opens.
+add_executable(urlrecorder ${CMAKE_CURRENT_LIST_DIR}/urlrecorder.cpp)
+target_link_options(urlrecorder PRIVATE ${KX_WIN_LINK_FLAGS})
+add_dependencies(storage_wintest urlrecorder)
