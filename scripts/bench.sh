@@ -106,14 +106,16 @@ sh scripts/build.sh >build/bench-build.log 2>&1 || { tail -40 build/bench-build.
 # the server, and between two processors its cost varies from run to run by a factor of three
 # and more. KX_BENCH_CPU names the processor (default: the last one this shell may use);
 # KX_BENCH_CPU=none runs unpinned.
-tests/support/wine-run "$top/build/win/bin/storage_bench.exe" "${1:-200}"
-echo
 cpu=${KX_BENCH_CPU:-}
 if [ -z "$cpu" ] && command -v taskset >/dev/null 2>&1; then
     cpu=$(taskset -pc $$ | sed 's/.*: *//; s/.*[-,]//')
 fi
 if [ -n "$cpu" ] && [ "$cpu" != none ]; then
     echo "running on processor $cpu" >&2
+    taskset -c "$cpu" tests/support/wine-run "$top/build/win/bin/storage_bench.exe" "${1:-200}"
+    echo
     exec taskset -c "$cpu" tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
 fi
+tests/support/wine-run "$top/build/win/bin/storage_bench.exe" "${1:-200}"
+echo
 exec tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
