@@ -3,6 +3,7 @@
 // carries it out on its stored forms, which the library then reads back through kbapi.dll.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <wininet.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,6 +51,8 @@ protected:
         if (ports.empty()) GTEST_SKIP() << "printersim is not running (build the host tree)";
         int job = 0;
         ASSERT_EQ(std::sscanf(ports.c_str(), "snmp %d kjl %d job %d", &snmp_, &kjl_, &job), 3);
+        size_t http = ports.find(" http ");
+        if (http != std::string::npos) web_ = ports.substr(http + 6, ports.find_first_of(":\r\n", http + 6) - http - 6);
         char port[261];
         if (!kx::GetPrinterPortName("KXLocal", port, sizeof port))
             GTEST_SKIP() << "no CUPS queue KXLocal (is cupsd installed?)";
@@ -125,6 +128,7 @@ protected:
     }
 
     std::string sim_, dir_, lib_, drv_;
+    std::string web_;  // the loopback address of the printer's web pages, when it has them
     int snmp_ = 0, kjl_ = 0;
     size_t seen_ = 0;
 };
@@ -441,6 +445,33 @@ TEST_F(StoragePrinter, WebPreviewOpensTheEncodedAddress) {
     r = kxtest::Formtool("preview-url KXNetwork " + std::string(240, 'n') + " --library " + lib_);
     EXPECT_EQ(r.status, 1u) << r.out;
     EXPECT_NE(r.out.find("longer than 260 characters"), std::string::npos) << r.out;
+
+    // The printer's own page, where its web server runs on the address the printer gives.
+    if (web_.empty()) GTEST_SKIP() << "printersim serves no web pages here (port 80 needs the rights to it)";
+    State("address " + web_ + "\nform 12 1 7 a b&c#%+\nform 3 1 7 a\n");
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), "a b&c#%+"), 1);
+    std::string url = opened(4).back();
+    EXPECT_EQ(url, "http://" + web_ + "/formpreview.cgi?form=a%20b%26c%23%25%2B");
+    kxtest::WriteText(sim_ + "\\preview-url", url);  // for the real browser after this program
+    auto fetch = [](const std::string &address) {
+        std::string page;
+        HINTERNET net = InternetOpenA("kxtest", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        HINTERNET h = net ? InternetOpenUrlA(net, address.c_str(), nullptr, 0,
+                                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0)
+                          : nullptr;
+        char buffer[4096];
+        DWORD got = 0;
+        while (h && InternetReadFile(h, buffer, sizeof buffer, &got) && got) page.append(buffer, got);
+        if (h) InternetCloseHandle(h);
+        if (net) InternetCloseHandle(net);
+        return page;
+    };
+    std::string page = fetch(url);
+    EXPECT_NE(page.find("<span id=\"name\">a b&amp;c#%+</span>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td id=\"number\">12</td>"), std::string::npos) << page;
+    // Unescaped, the same name asks the printer for the form "a b" (and breaks at "#").
+    std::string raw = fetch("http://" + web_ + "/formpreview.cgi?form=a b&c");
+    EXPECT_EQ(raw.find("<td id=\"number\">12</td>"), std::string::npos) << raw;
 }
 
 }  // namespace
