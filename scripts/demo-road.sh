@@ -98,6 +98,10 @@ if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-print
         printf '$ printersim --jobs\n'
         "$sim" --state "$simdir/state" --journal "$simdir/jobs" --jobs
         tool printer-forms KXLocal "$kb" || true
+        echo
+        echo "== The printer's web preview of a stored form (a network printer): the name percent-encoded"
+        tool preview-url KXNetwork "Letter head" --library "$kb" || true
+        tool preview-url KXLocal "Letter head" --library "$kb" || true
     else
         echo "== (cupsd is not installed: wine's spooler knows no printer, the printer road is skipped)"
     fi
