@@ -81,6 +81,14 @@ bool __wrap__ZN2kx10PathExistsEPKc(const char *path) {
     ++g_pathChecks;
     return __real__ZN2kx10PathExistsEPKc(path);
 }
+// The profiles are read whole through the platform's own file opener, apart from the database
+// files' layer: each such open counts as a profile read.
+kx::FileOpener __real__ZN2kx18PlatformFileOpenerEv();
+static kx::File *ProfileCountingOpen(const char *path, kx::FileMode mode) {
+    ++g_profileReads;
+    return __real__ZN2kx18PlatformFileOpenerEv()(path, mode);
+}
+kx::FileOpener __wrap__ZN2kx18PlatformFileOpenerEv() { return ProfileCountingOpen; }
 }
 
 // ---- the counting file layer -------------------------------------------------------------
@@ -112,7 +120,7 @@ void CClose(kx::File *f) {
 const kx::FileOps kCountedOps = {CRead, CWrite, CSeek, CSize, CTruncate, CClose};
 kx::File *CountingOpen(const char *path, kx::FileMode mode) {
     ++g_opens;
-    kx::File *inner = kx::PlatformFileOpener()(path, mode);
+    kx::File *inner = __real__ZN2kx18PlatformFileOpenerEv()(path, mode);
     if (!inner) return nullptr;
     return &(new Counted{{&kCountedOps}, inner})->base;
 }
