@@ -261,8 +261,15 @@ typedef int(KXAPI *KXFormRegisterHDDProc)(const char *printerName, uint32_t form
                                           OverlaySettings *settings);
 typedef int(KXAPI *KXFormRegisterHDDExProc)(int16_t callCode, RegisterHDDRecord *record);
 
+/* Help windows of the library's dialogs, kept by the driver between dialog calls; it should
+   start zeroed. Every dialog export refuses a null pointer. */
+typedef struct HelpWindowState {
+    uint32_t dummyPending;   /* 1 while a hidden "KXDUMMY" window type waits for its topic */
+    HWND dialogHelpWindow;   /* the window of the Help buttons' topics */
+    HWND controlHelpWindow;  /* the small window of F1 and "What's This?" */
+    HWND dummyWindow;        /* the hidden window that opened the help file once */
+} HelpWindowState;
 /* Records of the exports not built yet: their layout comes with them. */
-typedef struct HelpWindowState HelpWindowState;
 typedef struct SelectContext SelectContext;
 typedef struct FormSettingsRequest FormSettingsRequest;
 typedef struct EditFormRequest EditFormRequest;
