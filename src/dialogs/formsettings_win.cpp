@@ -19,7 +19,6 @@ namespace {
 
 constexpr uint32_t kTextUndefined = 200;
 constexpr uint32_t kMsgRoomForForms = 413, kMsgRoomForOverlays = 414, kMsgOverwriteOverlay = 604;
-constexpr uint32_t kTopicFormNames = 300003, kTopicFile = 300004;
 
 // Fills the form list: rows appended in order, and the list's scrolling extent widened to the
 // widest row, so that a long name or file path can be scrolled into view instead of being cut.
@@ -295,9 +294,11 @@ INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogReco
     return FALSE;
 }
 
+// The Help button's topic: the form names' one, or the file mode's.
 uint32_t Topic(HWND, DialogRecord *record) {
     const FormSettingsContext &c = reinterpret_cast<FormSettingsDialog *>(record)->c;
-    return c.mode == kModeFormName ? kTopicFormNames : kTopicFile;
+    const DialogHelpIds &ids = HelpIdsOf(HelpDialog::FormSettings);
+    return c.mode == kModeFormName ? ids.topic : ids.otherTopic;
 }
 
 const FormDialogClass kFormSettingsDialog{"FORMINFO", HelpDialog::FormSettings, true, Handler, Topic};

@@ -36,29 +36,8 @@
 #include "bench/sqlite_baseline.h"
 #endif
 
-// ---- the largest allocation ------------------------------------------------------------
-// The replacement operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static size_t g_largest = 0;
-static bool g_watch = false;
-static void Note(size_t n) {
-    if (g_watch && n > g_largest) g_largest = n;
-}
-void *operator new(size_t n) {
-    Note(n);
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t n) { return operator new(n); }
-void *operator new(size_t n, const std::nothrow_t &) noexcept {
-    Note(n);
-    return std::malloc(n ? n : 1);
-}
-void *operator new[](size_t n, const std::nothrow_t &t) noexcept { return operator new(n, t); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
+// ---- the largest allocation: the benchmarks' allocation watch ------------------------------
+#include "allocwatch.h"
 
 // ---- the platform calls -----------------------------------------------------------------
 // The link binds the library's profile reads and existence checks to these counters (see
@@ -93,7 +72,7 @@ kx::FileOpener __wrap__ZN2kx18PlatformFileOpenerEv() { return ProfileCountingOpe
 // allocations too.
 void *__real__ZN2kx16AllocGlobalBlockEy(size_t);
 void *__wrap__ZN2kx16AllocGlobalBlockEy(size_t n) {
-    Note(n);
+    benchwatch::Note(n);
     return __real__ZN2kx16AllocGlobalBlockEy(n);
 }
 }
@@ -255,15 +234,15 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
     int each = std::max(1, iterations / rounds);
     std::vector<double> times[3];
     g_read = g_written = g_opens = g_profileReads = g_pathChecks = 0;
-    g_largest = 0;
+    benchwatch::largest = 0;
     for (int round = 0; round < rounds; ++round) {
         for (int v = 0; v < 3; ++v) {
             if (!*calls[v]) continue;
-            g_watch = v == 0;
+            benchwatch::on = v == 0;
             double start = Now();
             for (int i = 0; i < each; ++i) (*calls[v])();
             times[v].push_back((Now() - start) / each);
-            g_watch = false;
+            benchwatch::on = false;
         }
     }
     auto median = [](std::vector<double> &t) {
@@ -274,7 +253,7 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
     double n = double(rounds) * each;
     Row r{what, median(times[0]), median(times[1]), median(times[2]),
           double(g_read) / n, double(g_written) / n, double(g_opens) / n, double(g_profileReads) / n,
-          double(g_pathChecks) / n, g_largest, need};
+          double(g_pathChecks) / n, benchwatch::largest, need};
     return r;
 }
 

@@ -19,7 +19,7 @@
 //       d.Focus(2307);                       // the keyboard focus, as Tab moves it
 //       d.Picture("formsettings");           // under Xvfb: <screenshot dir>/formsettings.bmp
 //       BoxSeen b = p.Answer("Form Overlay", IDNO);  // waits for a message box, reads, answers
-//       p.Menu(true);                        // picks the first item of an open popup menu
+//       p.Menu(true, &items);                // reads an open popup menu, picks its first item
 //   });
 //
 // Clicking, typing into or selecting in a control that is hidden or disabled fails the test,
@@ -91,8 +91,9 @@ public:
     // Waits for a message box captioned caption, reads it, answers with button (IDOK, IDYES,
     // IDNO, ...) and waits until it is gone.
     BoxSeen Answer(const std::string &caption, int button = IDOK);
-    // Waits for a popup menu of the call's thread and picks its first item or dismisses it.
-    bool Menu(bool pick);
+    // Waits for a popup menu of the call's thread, reads its items' texts into items (when
+    // given), and picks its first item or dismisses it.
+    bool Menu(bool pick, std::vector<std::string> *items = nullptr);
     // Waits until no window with that title is open (the dialog has ended).
     bool Gone(const std::string &title);
     // Whether no window with that title appears within ms milliseconds (a box not shown).

@@ -341,7 +341,7 @@ BoxSeen Person::Answer(const std::string &caption, int button) {
     return seen;
 }
 
-bool Person::Menu(bool pick) {
+bool Person::Menu(bool pick, std::vector<std::string> *items) {
     HWND menu = nullptr;
     for (int waited = 0; !menu && waited < kWaitMs; waited += kStepMs) {
         Search s{"", "#32768"};
@@ -352,6 +352,15 @@ bool Person::Menu(bool pick) {
     if (!menu) {
         ADD_FAILURE() << "no popup menu appeared";
         return false;
+    }
+    if (items) {
+        items->clear();
+        HMENU m = reinterpret_cast<HMENU>(Send(menu, MN_GETHMENU));
+        for (int i = 0; m && i < ::GetMenuItemCount(m); ++i) {
+            char text[256] = "";
+            ::GetMenuStringA(m, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            items->push_back(text);
+        }
     }
     // The menu's own loop reads the keys from its thread's queue.
     if (pick) {
