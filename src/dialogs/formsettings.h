@@ -150,7 +150,7 @@ int32_t ChosenFormNumber(const FormSettingsContext *c);
 uint32_t LoadFormNames(FormSettingsContext *c);
 void ReleaseFormNames(FormSettingsContext *c);
 
-// What the dialog shows of the selected named form (refresh steps 5 to 8).
+// What the dialog shows of the selected named form after a refresh or a selection.
 struct FormView {
     char description[kDescriptionSize];
     uint32_t sideText;  // 309/310
