@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -547,6 +548,41 @@ TEST_F(FormSettings, ARecordingFileBecomesTheDeviceOverlayFormC) {
     EXPECT_EQ(records[1].side, 2);
     EXPECT_EQ(Location(-1), forms + "\\report.KZP");
     EXPECT_FALSE(kxtest::Exists(forms + "\\report.KZP"));  // the driver records into it later
+}
+
+TEST_F(FormSettings, BrowseChoosesAFileAndShowsItsDescription) {
+    AddForm("Alpha", "");
+    // An overlay data file with a header: its description at 29, its side at 287.
+    Bytes plan(400, 0);
+    kx::PutU32(&plan[0], 319);
+    const char text[] = "Plan of the month";
+    std::memcpy(&plan[29], text, sizeof text);
+    plan[287] = 2;
+    kxtest::WriteBytes(forms + "\\plan.kzp", plan);
+    std::string elsewhere = kxtest::TempDir();
+    ASSERT_EQ(kx::SetCurrentDirSetting(elsewhere.c_str()), 1);
+    int32_t number = 0;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Form Settings");
+        d.Click(IDC_FS_ADD);
+        Window f = p.Find("Form/File Settings");
+        f.Type(IDC_NL_FILE, forms + "\\x.kzp");  // the dialog starts in this file's directory
+        f.Click(IDC_NL_BROWSE);
+        Window o = p.Find("Open File");
+        ASSERT_TRUE(o);
+        o.Type(o.Item(1148) ? 1148 : 1152, "plan.kzp");
+        o.Click(IDOK);
+        p.Gone("Open File");
+        EXPECT_SOON_EQ(f.Text(IDC_NL_FILE), forms + "\\plan.kzp");
+        EXPECT_SOON_EQ(f.Text(IDC_NL_DESCRIPTION), "Plan of the month");
+        f.Click(IDCANCEL);
+        p.Gone("Form/File Settings");
+        d.Click(IDCANCEL);
+    });
+    // The directory is remembered, even though both dialogs were cancelled.
+    char dir[261] = "";
+    ASSERT_EQ(kx::GetCurrentDirSetting(dir), 1);
+    EXPECT_EQ(std::string(dir), forms);
 }
 
 TEST_F(FormSettings, AFileUpdatedInPlaceKeepsEveryOtherDeviceNumber) {
