@@ -193,6 +193,27 @@ TEST_F(FormSettings, ExportsRefuseTheirRecordsBeforeAnyWindow) {
     EXPECT_FALSE(kxtest::Exists(ListPath()));
 }
 
+TEST_F(FormSettings, ThePlainExportOpensTheDialogWithoutPaperSources) {
+    AddForm("Alpha", "");
+    int32_t beta = AddForm("Beta", "");
+    int32_t number = 1;
+    INT_PTR result = DriveDialogs(
+        [&] {
+            return KX_EXPORT(KXCreateFormDlg)(nullptr, &settings, "KX Printer", driver.c_str(), &number, nullptr,
+                                              nullptr, &help);
+        },
+        [&](Person &p) {
+            Window d = p.Find("Form Settings");
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d.Item(IDC_FS_SOURCE), nullptr);
+            Choose(d, IDC_FS_FORM_LIST, "Beta");
+            d.Click(IDOK);
+            p.Gone("Form Settings");
+        });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(number, beta);
+}
+
 // ---- form names -----------------------------------------------------------------------------
 
 TEST_F(FormSettings, AFormAddedIsInTheDatabaseAtOnceAlsoWhenFormSettingsIsCancelled) {
