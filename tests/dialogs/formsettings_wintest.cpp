@@ -784,12 +784,14 @@ TEST_F(FormSettings, ADamagedListOrAMissingDriverGivesEmptyListsAndNoCrash) {
     });
     EXPECT_EQ(Database(), before);
 
-    // A damaged form name list: the lists stay empty, the message is shown.
+    // A damaged form name list: the message is shown, the lists stay empty, OK cannot be had.
     Bytes list = kxtest::ReadBytes(ListPath());
     list.push_back(0);
     kxtest::WriteBytes(ListPath(), list);
     Open(&number, [&](Person &p) {
+        EXPECT_EQ(p.Answer("Form Overlay").text, "The form name list file is damaged.");
         Window d = p.Find("Form Settings");
+        EXPECT_TRUE(d.Rows(IDC_FS_FORM_LIST).empty());
         EXPECT_FALSE(d.Enabled(IDOK));
         d.Click(IDCANCEL);
     });
