@@ -10,7 +10,6 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -19,7 +18,6 @@
 #include <new>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "dialogs/editform_win.h"
@@ -42,29 +40,8 @@
 #include "bench/sqlite_baseline.h"
 #endif
 
-// ---- the largest allocation ------------------------------------------------------------
-// The replacement operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static size_t g_largest = 0;
-static bool g_watch = false;
-static void Note(size_t n) {
-    if (g_watch && n > g_largest) g_largest = n;
-}
-void *operator new(size_t n) {
-    Note(n);
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t n) { return operator new(n); }
-void *operator new(size_t n, const std::nothrow_t &) noexcept {
-    Note(n);
-    return std::malloc(n ? n : 1);
-}
-void *operator new[](size_t n, const std::nothrow_t &t) noexcept { return operator new(n, t); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
+// ---- the largest allocation: the benchmarks' allocation watch ------------------------------
+#include "allocwatch.h"
 
 // ---- the platform calls -----------------------------------------------------------------
 // The link binds the library's profile reads and existence checks to these counters (see
@@ -95,6 +72,13 @@ static kx::File *ProfileCountingOpen(const char *path, kx::FileMode mode) {
     return __real__ZN2kx18PlatformFileOpenerEv()(path, mode);
 }
 kx::FileOpener __wrap__ZN2kx18PlatformFileOpenerEv() { return ProfileCountingOpen; }
+// Global memory blocks (the dialogs' form list, the driver's paper and capability lists) are
+// allocations too.
+void *__real__ZN2kx16AllocGlobalBlockEy(size_t);
+void *__wrap__ZN2kx16AllocGlobalBlockEy(size_t n) {
+    benchwatch::Note(n);
+    return __real__ZN2kx16AllocGlobalBlockEy(n);
+}
 }
 
 // ---- the counting file layer -------------------------------------------------------------
@@ -254,15 +238,15 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
     int each = std::max(1, iterations / rounds);
     std::vector<double> times[3];
     g_read = g_written = g_opens = g_profileReads = g_pathChecks = 0;
-    g_largest = 0;
+    benchwatch::largest = 0;
     for (int round = 0; round < rounds; ++round) {
         for (int v = 0; v < 3; ++v) {
             if (!*calls[v]) continue;
-            g_watch = v == 0;
+            benchwatch::on = v == 0;
             double start = Now();
             for (int i = 0; i < each; ++i) (*calls[v])();
             times[v].push_back((Now() - start) / each);
-            g_watch = false;
+            benchwatch::on = false;
         }
     }
     auto median = [](std::vector<double> &t) {
@@ -273,9 +257,52 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
     double n = double(rounds) * each;
     Row r{what, median(times[0]), median(times[1]), median(times[2]),
           double(g_read) / n, double(g_written) / n, double(g_opens) / n, double(g_profileReads) / n,
-          double(g_pathChecks) / n, g_largest, need};
+          double(g_pathChecks) / n, benchwatch::largest, need};
     return r;
 }
+
+// ---- Form Settings ------------------------------------------------------------------------
+// The dialog opened as a driver opens it, up to the dialog shown with its lists filled: the
+// dialog's initialisation fills them, and a hook on the thread cancels the dialog as soon as
+// it has returned from it.
+LRESULT CALLBACK CancelWhenShown(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *m = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
+    if (code == HC_ACTION && m->message == WM_INITDIALOG)
+        PostMessageA(m->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct FormSettingsOpening {
+    std::string driver;
+    OverlaySettings settings = kxtest::A4Settings(600);
+    HelpWindowState help{};
+    HHOOK hook = nullptr;
+    explicit FormSettingsOpening(const std::string &dir) : driver(dir + "\\benchdrv.dll") {
+        char self[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string bin(self);
+        bin.erase(bin.rfind('\\') + 1);
+        CopyFileA((bin + "sampledrv.dll").c_str(), driver.c_str(), FALSE);
+        FILE *f = std::fopen((dir + "\\benchdrv.ini").c_str(), "wb");
+        std::fputs("[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[PrinterSpec3]\r\n"
+                   "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n", f);
+        std::fclose(f);
+        hook = SetWindowsHookExA(WH_CALLWNDPROCRET, CancelWhenShown, nullptr, GetCurrentThreadId());
+    }
+    ~FormSettingsOpening() {
+        if (hook) UnhookWindowsHookEx(hook);
+    }
+    void Open(int32_t form) {
+        int32_t number = form;
+        FormSettingsRequest r{};
+        r.printerName = "KX Printer";
+        r.driverModule = driver.c_str();
+        r.settings = &settings;
+        r.formNumber = &number;
+        // Cancelled: 0 is what a dialog that opened gives; a refusal would leave no window.
+        KXCreateFormDlgEx(nullptr, -111, &r, &help);
+    }
+};
 
 // What a search must read at least: the list's header, the records up to the form, one
 // group name slot and text, the group's header and entries, one slot and the chosen name.
@@ -374,28 +401,6 @@ void CheckSearches(kxbench::SqliteBaseline *const *baselines, size_t count) {
 
 }  // namespace
 
-// Closes a dialog with that title as soon as it shows (its Cancel, or Back): the dialog rows
-// time what opening costs (reading the database, filling the lists) and closing.
-class Closer {
-public:
-    explicit Closer(const char *title)
-        : thread_([this, title] {
-              while (!stop_) {
-                  HWND w = FindWindowA(nullptr, title);
-                  if (w && IsWindowVisible(w)) PostMessageA(w, WM_COMMAND, IDCANCEL, 0);
-                  Sleep(0);
-              }
-          }) {}
-    ~Closer() {
-        stop_ = true;
-        thread_.join();
-    }
-
-private:
-    std::atomic<bool> stop_{false};
-    std::thread thread_;
-};
-
 int main(int argc, char **argv) {
     int iterations = argc > 1 ? std::atoi(argv[1]) : 200;
     if (iterations < 1) iterations = 1;
@@ -410,6 +415,16 @@ int main(int argc, char **argv) {
     g_dir = std::string(temp) + "kxbench";
     CreateDirectoryA(g_dir.c_str(), nullptr);
     for (char &c : g_dir) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    FormSettingsOpening formSettings(g_dir);
+    if (!formSettings.hook) {
+        std::fprintf(stderr, "no hook for the dialog rows\n");
+        return 1;
+    }
+    std::vector<Row> rows;
+    kx::SetFileOpener(CountingOpen);
+    rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: empty database",
+                           std::max(1, iterations / 10), [&] { formSettings.Open(0); }, {}, {}));
+    kx::SetFileOpener(nullptr);
     std::fprintf(stderr, "making the database (4,096 named forms, 256 device overlay forms)...\n");
     WriteLists(forms, groups);
     RecordGroup(1, kEntries);
@@ -438,7 +453,6 @@ int main(int argc, char **argv) {
 #endif
 
     kx::SetFileOpener(CountingOpen);
-    std::vector<Row> rows;
     // The settings that only the last entry has: the search walks every entry.
     OverlaySettings last = Settings(100 + kEntries - 1);
     for (int form : {1, 2048, 4096, -kDevice}) {
@@ -556,37 +570,34 @@ int main(int argc, char **argv) {
                                    std::exit(5);
                            },
                            perCallList, keptList));
+    rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: 4,096 forms, form 1 "
+                           "with 256 entries",
+                           std::max(1, iterations / 10), [&] { formSettings.Open(1); }, {}, {}));
 
-    // The dialogs of the form management on the same database: Edit Form on form 1 (the list of
-    // 4,096 names), Delete Form data on its 256 overlay entries (the check-box list).
+    // Edit Form on form 1 (the list of 4,096 names) and Delete Form data on its 256 overlay
+    // entries (the check-box list), closed by the same hook.
     HelpWindowState help{};
     OverlaySettings editSettings = kxtest::A4Settings(600);
     int32_t editNumber = 1;
-    EditFormRequest edit{"KX Printer", nullptr, &editSettings, &editNumber, 0, nullptr};
-    {
-        Closer closer("Edit Form");
-        rows.push_back(Measure("KXEntryFormEditDlgEx (-121), form 1 of 4,096: opened and closed",
-                               std::max(1, iterations / 10),
-                               [&] {
-                                   editNumber = 1;
-                                   if (KXEntryFormEditDlgEx(nullptr, -121, &edit, &help) != 1) std::exit(8);
-                               },
-                               {}, {}));
-    }
-    {
-        Closer closer("Delete Form data");
-        rows.push_back(Measure("Delete Form data, form 1 (256 entries): opened and closed",
-                               std::max(1, iterations / 10),
-                               [&] {
-                                   auto c = std::make_unique<kx::EditFormContext>();
-                                   c->head.helpState = &help;
-                                   c->selected = 1;
-                                   c->entryCount = kx::GetOverlayEntryCount(1);
-                                   c->marks.reset(new uint32_t[c->entryCount]());
-                                   if (kx::RunDeleteFormData(nullptr, c.get()) != 2) std::exit(9);
-                               },
-                               {}, {}));
-    }
+    EditFormRequest edit{"KX Printer", formSettings.driver.c_str(), &editSettings, &editNumber, 0, nullptr};
+    rows.push_back(Measure("KXEntryFormEditDlgEx (-121) opened, list filled, closed: 4,096 forms, form 1",
+                           std::max(1, iterations / 10),
+                           [&] {
+                               editNumber = 1;
+                               if (KXEntryFormEditDlgEx(nullptr, -121, &edit, &help) != 1) std::exit(8);
+                           },
+                           {}, {}));
+    rows.push_back(Measure("Delete Form data opened, list filled, cancelled: form 1 with 256 entries",
+                           std::max(1, iterations / 10),
+                           [&] {
+                               auto c = std::make_unique<kx::EditFormContext>();
+                               c->head.helpState = &help;
+                               c->selected = 1;
+                               c->entryCount = kx::GetOverlayEntryCount(1);
+                               c->marks.reset(new uint32_t[c->entryCount]());
+                               if (kx::RunDeleteFormData(nullptr, c.get()) != 2) std::exit(9);
+                           },
+                           {}, {}));
     // Deleting one entry: the recording of the row above adds entry 256 to form 2's group,
     // the delete takes it away again with its file.
     std::vector<uint32_t> marks(kEntries, 0);

@@ -1,28 +1,17 @@
 // formtool dialog formsettings: Form Settings opened from the console tool as a driver opens
-// it, a form added through Add Form, and what the driver gets back printed.
+// it, a form added through Add Form by the tool's scripted person, and what the driver gets
+// back printed.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <string>
-#include <thread>
 
-#include "dialogs/formsettings.inc"
+#include "formdb/formrecords.h"
 #include "formdb/profile.h"
 #include "support/wintest.h"
 
 namespace {
-
-// The tool's windows belong to another process: found by title, driven by posted messages.
-HWND WaitForWindow(const char *title, bool gone = false) {
-    for (int i = 0; i < 500; ++i) {
-        HWND w = FindWindowA(nullptr, title);
-        if (gone ? w == nullptr : (w && IsWindowVisible(w))) return w;
-        Sleep(20);
-    }
-    return nullptr;
-}
 
 // What the tool printed, without the console's carriage returns.
 std::string Printed(const kxtest::ToolRun &run) {
@@ -33,30 +22,32 @@ std::string Printed(const kxtest::ToolRun &run) {
     return out;
 }
 
-TEST(FormtoolDialog, FormSettingsThroughAddFormPrintsTheChosenForm) {
+TEST(FormtoolDialog, TheAddFormRoadWithoutAPersonPrintsTheChosenForm) {
     kxtest::ResetDatabase();
     ASSERT_EQ(kx::EnsureProfile(), 1);
     std::string forms = kxtest::TempDir();
     ASSERT_EQ(kx::SetCurrentDirSetting(forms.c_str()), 1);
-    std::atomic<bool> drove{false};
-    std::thread person([&] {
-        HWND d = WaitForWindow("Form Settings");
-        if (!d) return;
-        PostMessageA(GetDlgItem(d, IDC_FS_ADD), BM_CLICK, 0, 0);
-        HWND a = WaitForWindow("Add Form");
-        if (!a) return;
-        SendMessageA(GetDlgItem(a, IDC_NF_NAME), WM_SETTEXT, 0, reinterpret_cast<LPARAM>("Invoice"));
-        PostMessageA(GetDlgItem(a, IDOK), BM_CLICK, 0, 0);
-        WaitForWindow("Add Form", true);
-        for (int i = 0; i < 250 && !IsWindowEnabled(GetDlgItem(d, IDOK)); ++i) Sleep(20);
-        PostMessageA(GetDlgItem(d, IDOK), BM_CLICK, 0, 0);
-        drove = WaitForWindow("Form Settings", true) == nullptr;
-    });
-    kxtest::ToolRun run = kxtest::Formtool("dialog formsettings res=600");
-    person.join();
-    EXPECT_TRUE(drove);
+    kxtest::ToolRun run = kxtest::Formtool("dialog formsettings res=600 --add-form Invoice --description \"Monthly\"");
     EXPECT_EQ(run.status, 0u) << run.out;
-    EXPECT_EQ(Printed(run), "KXCreateFormDlgEx(-111) = 1\nform number 0 -> 1\nform Invoice\n");
+    EXPECT_EQ(Printed(run),
+              "person: clicks \"Add Form Name...\"\n"
+              "person: types \"Invoice\" and registers it\n"
+              "person: presses OK\n"
+              "KXCreateFormDlgEx(-111) = 1\nform number 0 -> 1\nform Invoice\n");
+    char description[250] = "";
+    EXPECT_EQ(kx::FindFormRecord(1, nullptr, description, nullptr, nullptr, nullptr), 1);
+    EXPECT_STREQ(description, "Monthly");
+
+    // The same name again, from file mode (the driver's 0 with a named form there): refused,
+    // both dialogs cancelled, the driver's number kept.
+    run = kxtest::Formtool("dialog formsettings --add-form Invoice");
+    EXPECT_EQ(run.status, 1u) << run.out;
+    EXPECT_EQ(Printed(run),
+              "person: checks \"Use Form Name\"\n"
+              "person: clicks \"Add Form Name...\"\n"
+              "person: types \"Invoice\" and registers it\n"
+              "person: the library said: Specified form name already exists. Specify another form name.\n"
+              "KXCreateFormDlgEx(-111) = 0\nform number 0 -> 0\n");
 
     // Codes the export refuses come back at once, without a window.
     run = kxtest::Formtool("dialog formsettings --code 5");

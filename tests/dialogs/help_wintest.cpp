@@ -14,6 +14,7 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/help.h"
+#include "childrun.h"
 #include "hhtest/hhtest.h"
 #include "support/dialogdriver.h"
 #include "support/wintest.h"
@@ -46,7 +47,9 @@ public:
         // Only the program in the build's own folder: a copy run elsewhere (by another test,
         // as a child process) would point the prefix's key at a module that is not there.
         std::string control = kxtest::BinDir() + "\\hhtest.dll";
-        if (!std::getenv("KX_HH_CHILD") && kxtest::Exists(control)) PointControlKeyAt(control);
+        if (!std::getenv("KX_HH_CHILD") && !std::getenv("KX_HH_BY_NAME") && kxtest::Exists(control)) {
+            PointControlKeyAt(control);
+        }
     }
 };
 const auto *g_environment = ::testing::AddGlobalTestEnvironment(new HelpControlEnvironment);
@@ -436,25 +439,54 @@ TEST(HelpByHtmlHelp, ControlHelpAtTheCursorAndMovedForTheNextControl) {
     EXPECT_EQ(run.state.controlHelpWindow, calls[afterDeclined + 1].result);
 }
 
+// Without the class id key the control is loaded by its name, hhctrl.ocx. The copy of this
+// program runs where a file of that name is the tests' stand-in, which wine is told to load
+// instead of its own.
+TEST(HelpByHtmlHelp, WithoutTheKeyTheControlIsLoadedByName) {
+    if (!std::getenv("KX_HH_BY_NAME")) {
+        std::string dir = kxtest::TempDir();
+        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\hhtest.dll").c_str(), (dir + "\\hhctrl.ocx").c_str(), FALSE));
+        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), (dir + "\\sampledrv.dll").c_str(), FALSE));
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER, "Software\\Wine\\AppDefaults\\hhbyname.exe\\DllOverrides",
+                                  0, nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        for (const char *name : {"hhctrl", "hhctrl.ocx"}) {
+            RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE *>("native"), 7);
+        }
+        RegCloseKey(key);
+        RegDeleteKeyA(HKEY_CLASSES_ROOT, kControlKey);
+        EXPECT_EQ(RunTestCopy(dir, "hhbyname.exe", "KX_HH_BY_NAME",
+                          "HelpByHtmlHelp.WithoutTheKeyTheControlIsLoadedByName"),
+                  0u);
+        PointControlKeyAt(kxtest::BinDir() + "\\hhtest.dll");
+        return;
+    }
+    HelpRun run(kChm);
+    EXPECT_EQ(kx::ShowFormHelp(nullptr, nullptr, kx::kHelpContext, 300003, "p", run.driver.c_str(), &run.state), 1);
+    HMODULE loaded = GetModuleHandleA("hhctrl.ocx");
+    ASSERT_NE(loaded, nullptr);
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(loaded, path, MAX_PATH);
+    EXPECT_EQ(std::string(path), kxtest::BinDir() + "\\hhctrl.ocx");
+    auto count = reinterpret_cast<HHTestCountProc>(reinterpret_cast<void *>(GetProcAddress(loaded, "HHTestCount")));
+    ASSERT_NE(count, nullptr);
+    // The stand-in starts without a main type: KXDUMMY defined and shown, the main type asked
+    // for again, the topic shown in KXHelpType1.
+    EXPECT_EQ(count(), 5);
+}
+
 // The control is looked for once per process: when it cannot be had, every later request
 // quietly does nothing, even after the control is registered. Run in a process of its own.
 TEST(HelpByHtmlHelp, AMissingControlIsNotTriedAgain) {
     if (!std::getenv("KX_HH_CHILD")) {
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        char self[MAX_PATH];
-        GetModuleFileNameA(nullptr, self, MAX_PATH);
-        std::string command = std::string("\"") + self + "\" --gtest_filter=HelpByHtmlHelp.AMissingControlIsNotTriedAgain";
-        SetEnvironmentVariableA("KX_HH_CHILD", "1");
-        ASSERT_TRUE(CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi));
-        SetEnvironmentVariableA("KX_HH_CHILD", nullptr);
-        WaitForSingleObject(pi.hProcess, 60000);
-        DWORD status = 99;
-        GetExitCodeProcess(pi.hProcess, &status);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        EXPECT_EQ(status, 0u);
+        std::string dir = kxtest::TempDir();
+        for (const char *module : {"\\hhtest.dll", "\\sampledrv.dll"}) {
+            ASSERT_TRUE(CopyFileA((kxtest::BinDir() + module).c_str(), (dir + module).c_str(), FALSE));
+        }
+        EXPECT_EQ(RunTestCopy(dir, "hhmissing.exe", "KX_HH_CHILD",
+                              "HelpByHtmlHelp.AMissingControlIsNotTriedAgain"),
+                  0u);
         PointControlKeyAt(kxtest::BinDir() + "\\hhtest.dll");
         return;
     }

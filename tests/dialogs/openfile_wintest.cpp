@@ -12,6 +12,7 @@
 #include "frame/module.h"
 #include "support/dialogdriver.h"
 #include "support/wintest.h"
+#include "childrun.h"
 #include "testdialog.h"
 
 namespace {
@@ -197,10 +198,6 @@ namespace {
 // for which wine is told not to load comdlg32.
 TEST(OpenFileWithoutComdlg, BrowseDoesNothing) {
     if (!std::getenv("KX_NO_COMDLG_CHILD")) {
-        char self[MAX_PATH];
-        GetModuleFileNameA(nullptr, self, MAX_PATH);
-        std::string copy = kxtest::TempDir() + "\\nocomdlg.exe";
-        ASSERT_TRUE(CopyFileA(self, copy.c_str(), FALSE));
         HKEY key;
         ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
                                   "Software\\Wine\\AppDefaults\\nocomdlg.exe\\DllOverrides", 0,
@@ -208,21 +205,9 @@ TEST(OpenFileWithoutComdlg, BrowseDoesNothing) {
                   ERROR_SUCCESS);
         RegSetValueExA(key, "comdlg32", 0, REG_SZ, reinterpret_cast<const BYTE *>(""), 1);
         RegCloseKey(key);
-        STARTUPINFOA si{};
-        si.cb = sizeof si;
-        PROCESS_INFORMATION pi{};
-        std::string command = "\"" + copy + "\" --gtest_filter=OpenFileWithoutComdlg.*";
-        SetEnvironmentVariableA("KX_NO_COMDLG_CHILD", "1");
-        BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0, nullptr,
-                                      nullptr, &si, &pi);
-        SetEnvironmentVariableA("KX_NO_COMDLG_CHILD", nullptr);
-        ASSERT_TRUE(started);
-        WaitForSingleObject(pi.hProcess, 60000);
-        DWORD status = 99;
-        GetExitCodeProcess(pi.hProcess, &status);
-        CloseHandle(pi.hThread);
-        CloseHandle(pi.hProcess);
-        EXPECT_EQ(status, 0u);
+        EXPECT_EQ(RunTestCopy(kxtest::TempDir(), "nocomdlg.exe", "KX_NO_COMDLG_CHILD",
+                              "OpenFileWithoutComdlg.*"),
+                  0u);
         return;
     }
     ASSERT_EQ(GetModuleHandleA("comdlg32.dll"), nullptr);

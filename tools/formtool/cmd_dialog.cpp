@@ -2,15 +2,20 @@
 // driver gets back.
 //
 //   formtool dialog formsettings [settings] [--form N] [--code 111 --sources 1:Tray 1,4:Cassette]
-//                                [--driver PATH] [--printer NAME]
+//                                [--driver PATH] [--printer NAME] [--add-form NAME [--description TEXT]]
 //   formtool dialog editform     [settings] [--form N] [--code 121 --sources 1:Tray 1,4:Cassette]
 //                                [--driver PATH] [--printer NAME]
+//
+// --add-form lets a scripted person (a thread of formtool) take the Add Form road: it switches to
+// the form names, clicks "Add Form Name...", types the name (and description), registers it and
+// presses OK, printing what it sees; without it the dialog waits for the person at the screen.
 //
 // The driver module is sampledrv.dll beside formtool.exe unless --driver names another; its
 // .ini gives the paper lists and the help file.
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "formtool.h"
@@ -46,17 +51,109 @@ bool ParseSources(const std::string &text, std::vector<PaperSourceEntry> *out) {
     return true;
 }
 
+// ---- the scripted person -----------------------------------------------------------------
+
+// A visible window of this process with that title; null when there is none.
+HWND FindOwn(const char *title) {
+    HWND w = nullptr;
+    while ((w = FindWindowExA(nullptr, w, nullptr, title)) != nullptr) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+}
+
+// The window, waited for up to five seconds; or, with gone, null once there is none.
+HWND Await(const char *title, bool gone = false) {
+    for (int i = 0; i < 250; ++i) {
+        HWND w = FindOwn(title);
+        if (gone ? w == nullptr : w != nullptr) return w;
+        Sleep(20);
+    }
+    return gone ? FindOwn(title) : nullptr;
+}
+
+std::string TextOf(HWND w) {
+    char text[512] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+// Reads and closes the message box the dialog shows, when one comes; its text.
+std::string AnswerBox() {
+    HWND box = Await("Form Overlay");
+    if (!box) return "";
+    std::string text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM out) -> BOOL {
+            char cls[16] = "";
+            GetClassNameA(child, cls, sizeof cls);
+            if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextLengthA(child) > 0)
+                *reinterpret_cast<std::string *>(out) = TextOf(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    Await("Form Overlay", true);
+    return text;
+}
+
+// Clicks are posted: a click may open a dialog, which then runs on the dialog's thread.
+void Click(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void AddFormRoad(const std::string &name, const std::string &description) {
+    constexpr int kUseFormName = 2314, kAdd = 2313, kName = 2100, kDescription = 2101;
+    HWND d = Await("Form Settings");
+    if (!d) return;
+    if (SendMessageA(GetDlgItem(d, kUseFormName), BM_GETCHECK, 0, 0) != BST_CHECKED) {
+        std::printf("person: checks \"Use Form Name\"\n");
+        Click(d, kUseFormName);
+        for (int i = 0; i < 250 && SendMessageA(GetDlgItem(d, kUseFormName), BM_GETCHECK, 0, 0) != BST_CHECKED; ++i)
+            Sleep(20);
+    }
+    std::printf("person: clicks \"Add Form Name...\"\n");
+    Click(d, kAdd);
+    HWND a = Await("Add Form");
+    if (!a) {
+        std::printf("person: no Add Form dialog; the library said: %s\n", AnswerBox().c_str());
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    std::printf("person: types \"%s\" and registers it\n", name.c_str());
+    SetWindowTextA(GetDlgItem(a, kName), name.c_str());
+    SetWindowTextA(GetDlgItem(a, kDescription), description.c_str());
+    Click(a, IDOK);
+    for (int i = 0; i < 250 && IsWindow(a) && IsWindowVisible(a); ++i) {
+        if (!FindOwn("Form Overlay")) {
+            Sleep(20);
+            continue;
+        }
+        std::printf("person: the library said: %s\n", AnswerBox().c_str());
+        PostMessageA(a, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        Await("Add Form", true);
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    for (int i = 0; i < 250 && !IsWindowEnabled(GetDlgItem(d, IDOK)); ++i) Sleep(20);
+    std::printf("person: presses OK\n");
+    std::fflush(stdout);
+    Click(d, IDOK);
+}
+
 // What the dialog commands share: the call code, the driver's form, the paper sources, the
-// driver module, the printer and the settings words.
+// driver module, the printer, the settings words and (Form Settings) the Add Form road.
 struct DialogArgs {
     long code = 0, form = 0;
     std::string driver = BesideTool("sampledrv.dll"), printer = "KX Printer";
     std::vector<PaperSourceEntry> sources;
+    std::string addForm, description;
     Settings st;
 };
 
 // 0 when the words could be read, else the command's exit status (the problem printed).
-int ParseDialogArgs(const Args &args, long code, DialogArgs *d) {
+int ParseDialogArgs(const Args &args, long code, bool addFormRoad, DialogArgs *d) {
     d->code = code;
     Args settingsWords;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -73,6 +170,10 @@ int ParseDialogArgs(const Args &args, long code, DialogArgs *d) {
             d->driver = args[++i];
         } else if (a == "--printer" && hasValue) {
             d->printer = args[++i];
+        } else if (addFormRoad && a == "--add-form" && hasValue) {
+            d->addForm = args[++i];
+        } else if (addFormRoad && a == "--description" && hasValue) {
+            d->description = args[++i];
         } else {
             settingsWords.push_back(a);
         }
@@ -97,7 +198,7 @@ int ReportDialog(const char *exportName, const DialogArgs &d, int result, int32_
 
 int RunFormSettings(const Args &args) {
     DialogArgs d;
-    if (int status = ParseDialogArgs(args, -111, &d)) return status;
+    if (int status = ParseDialogArgs(args, -111, true, &d)) return status;
     // The driver keeps its help state between calls; it starts zeroed.
     HelpWindowState helpState{};
     int32_t number = static_cast<int32_t>(d.form);
@@ -108,14 +209,17 @@ int RunFormSettings(const Args &args) {
     request.formNumber = &number;
     request.paperSourceCount = static_cast<uint32_t>(d.sources.size());
     request.paperSources = d.sources.empty() ? nullptr : d.sources.data();
+    std::thread person;
+    if (!d.addForm.empty()) person = std::thread(AddFormRoad, d.addForm, d.description);
     int result = KX_EXPORT(KXCreateFormDlgEx)(nullptr, static_cast<int16_t>(d.code), &request,
                                               &helpState);
+    if (person.joinable()) person.join();
     return ReportDialog("KXCreateFormDlgEx", d, result, number);
 }
 
 int RunEditForm(const Args &args) {
     DialogArgs d;
-    if (int status = ParseDialogArgs(args, -121, &d)) return status;
+    if (int status = ParseDialogArgs(args, -121, false, &d)) return status;
     HelpWindowState helpState{};
     int32_t number = static_cast<int32_t>(d.form);
     EditFormRequest request{};
@@ -139,10 +243,11 @@ int RunDialog(const Args &args) {
 
 Register dialog({"dialog",
                  "formsettings|editform [settings] [--form N] [--code 111|121 --sources V:NAME,...] [--driver PATH] "
-                 "[--printer NAME]",
+                 "[--printer NAME] [--add-form NAME [--description TEXT]]",
                  "opens Form Settings (and from it Add Form, Form/File Settings) or Edit Form (and from it "
                  "Change Form, Delete Form data, Register Existing Form) as a driver does; prints the result "
-                 "and the form number the driver gets back",
+                 "and the form number the driver gets back; --add-form (formsettings) takes the Add Form road "
+                 "without a person",
                  RunDialog});
 
 }  // namespace

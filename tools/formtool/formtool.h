@@ -59,6 +59,8 @@ int LibraryFailed(const std::string &what);
 int UsageError(const char *command);   // prints the command's usage, returns kUsage
 int UsageError(const char *command, const std::string &problem);  // the problem, then the usage
 bool ParseInt(const std::string &text, long *out);
+// A form given by number, or by name through KXGetFormID (a message when there is none).
+bool FormNumber(const std::string &text, int32_t *number);
 
 // The driver's settings from key=value words (res, paper, out, orient, colour, mode, zoom,
 // layout, level, specid, caps, text), starting at args[from].
