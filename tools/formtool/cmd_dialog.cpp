@@ -4,7 +4,10 @@
 //   formtool dialog formsettings [settings] [--form N] [--code 111 --sources 1:Tray 1,4:Cassette]
 //                                [--driver PATH] [--printer NAME] [--add-form NAME [--description TEXT]]
 //   formtool dialog editform     [settings] [--form N] [--code 121 --sources 1:Tray 1,4:Cassette]
-//                                [--driver PATH] [--printer NAME]
+//                                [--driver PATH] [--printer NAME] [--rename NAME] [--delete]
+//
+// --rename and --delete take the Change Form and Delete Form data roads on the driver's form
+// the same way, then press "Back".
 //
 // --add-form lets a scripted person (a thread of formtool) take the Add Form road: it switches to
 // the form names, clicks "Add Form Name...", types the name (and description), registers it and
@@ -81,7 +84,7 @@ std::string TextOf(HWND w) {
 }
 
 // Reads and closes the message box the dialog shows, when one comes; its text.
-std::string AnswerBox() {
+std::string AnswerBox(int button = IDOK) {
     HWND box = Await("Form Overlay");
     if (!box) return "";
     std::string text;
@@ -95,7 +98,7 @@ std::string AnswerBox() {
             return TRUE;
         },
         reinterpret_cast<LPARAM>(&text));
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
     Await("Form Overlay", true);
     return text;
 }
@@ -142,6 +145,52 @@ void AddFormRoad(const std::string &name, const std::string &description) {
     Click(d, IDOK);
 }
 
+// The Edit Form roads: the driver's form (selected in the list) renamed through Change Form,
+// or deleted with its overlay data through Delete Form data; then "Back".
+void EditFormRoad(const std::string &rename, bool remove) {
+    constexpr int kChange = 1105, kDelete = 1106, kName = 1401;
+    HWND d = Await("Edit Form");
+    if (!d) return;
+    if (!rename.empty()) {
+        std::printf("person: clicks \"Change...\", types \"%s\" and presses OK\n", rename.c_str());
+        Click(d, kChange);
+        if (HWND c = Await("Change Form")) {
+            SetWindowTextA(GetDlgItem(c, kName), rename.c_str());
+            Click(c, IDOK);
+            for (int i = 0; i < 250 && IsWindow(c) && IsWindowVisible(c); ++i) {
+                if (FindOwn("Form Overlay")) {
+                    std::printf("person: the library said: %s\n", AnswerBox().c_str());
+                    PostMessageA(c, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    break;
+                }
+                Sleep(20);
+            }
+            Await("Change Form", true);
+        }
+    }
+    if (remove) {
+        std::printf("person: clicks \"Delete...\", keeps \"Delete Form Name and Overlay Data\", presses OK\n");
+        Click(d, kDelete);
+        if (HWND x = Await("Delete Form data")) {
+            Click(x, IDOK);
+            std::string asked = AnswerBox(IDYES);
+            std::printf("person: answers Yes to: %s\n", asked.c_str());
+            for (int i = 0; i < 250 && IsWindow(x) && IsWindowVisible(x); ++i) {
+                if (FindOwn("Form Overlay")) {
+                    std::printf("person: the library said: %s\n", AnswerBox().c_str());
+                    PostMessageA(x, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+                    break;
+                }
+                Sleep(20);
+            }
+            Await("Delete Form data", true);
+        }
+    }
+    std::printf("person: presses Back\n");
+    std::fflush(stdout);
+    Click(d, IDCANCEL);
+}
+
 // What the dialog commands share: the call code, the driver's form, the paper sources, the
 // driver module, the printer, the settings words and (Form Settings) the Add Form road.
 struct DialogArgs {
@@ -149,11 +198,14 @@ struct DialogArgs {
     std::string driver = BesideTool("sampledrv.dll"), printer = "KX Printer";
     std::vector<PaperSourceEntry> sources;
     std::string addForm, description;
+    std::string rename;   // editform: the new name of the driver's form
+    bool remove = false;  // editform: delete the driver's form
     Settings st;
 };
 
 // 0 when the words could be read, else the command's exit status (the problem printed).
-int ParseDialogArgs(const Args &args, long code, bool addFormRoad, DialogArgs *d) {
+int ParseDialogArgs(const Args &args, long code, bool editFormRoads, DialogArgs *d) {
+    const bool addFormRoad = !editFormRoads;
     d->code = code;
     Args settingsWords;
     for (size_t i = 0; i < args.size(); ++i) {
@@ -174,6 +226,10 @@ int ParseDialogArgs(const Args &args, long code, bool addFormRoad, DialogArgs *d
             d->addForm = args[++i];
         } else if (addFormRoad && a == "--description" && hasValue) {
             d->description = args[++i];
+        } else if (editFormRoads && a == "--rename" && hasValue) {
+            d->rename = args[++i];
+        } else if (editFormRoads && a == "--delete") {
+            d->remove = true;
         } else {
             settingsWords.push_back(a);
         }
@@ -198,7 +254,7 @@ int ReportDialog(const char *exportName, const DialogArgs &d, int result, int32_
 
 int RunFormSettings(const Args &args) {
     DialogArgs d;
-    if (int status = ParseDialogArgs(args, -111, true, &d)) return status;
+    if (int status = ParseDialogArgs(args, -111, false, &d)) return status;
     // The driver keeps its help state between calls; it starts zeroed.
     HelpWindowState helpState{};
     int32_t number = static_cast<int32_t>(d.form);
@@ -219,7 +275,7 @@ int RunFormSettings(const Args &args) {
 
 int RunEditForm(const Args &args) {
     DialogArgs d;
-    if (int status = ParseDialogArgs(args, -121, false, &d)) return status;
+    if (int status = ParseDialogArgs(args, -121, true, &d)) return status;
     HelpWindowState helpState{};
     int32_t number = static_cast<int32_t>(d.form);
     EditFormRequest request{};
@@ -229,8 +285,11 @@ int RunEditForm(const Args &args) {
     request.formNumber = &number;
     request.paperSourceCount = static_cast<uint32_t>(d.sources.size());
     request.paperSources = d.sources.empty() ? nullptr : d.sources.data();
+    std::thread person;
+    if (!d.rename.empty() || d.remove) person = std::thread(EditFormRoad, d.rename, d.remove);
     int result = KX_EXPORT(KXEntryFormEditDlgEx)(nullptr, static_cast<int16_t>(d.code), &request,
                                                  &helpState);
+    if (person.joinable()) person.join();
     return ReportDialog("KXEntryFormEditDlgEx", d, result, number);
 }
 
@@ -243,11 +302,11 @@ int RunDialog(const Args &args) {
 
 Register dialog({"dialog",
                  "formsettings|editform [settings] [--form N] [--code 111|121 --sources V:NAME,...] [--driver PATH] "
-                 "[--printer NAME] [--add-form NAME [--description TEXT]]",
+                 "[--printer NAME] [--add-form NAME [--description TEXT]] [--rename NAME] [--delete]",
                  "opens Form Settings (and from it Add Form, Form/File Settings) or Edit Form (and from it "
                  "Change Form, Delete Form data, Register Existing Form) as a driver does; prints the result "
-                 "and the form number the driver gets back; --add-form (formsettings) takes the Add Form road "
-                 "without a person",
+                 "and the form number the driver gets back; --add-form (formsettings) takes the Add Form road, "
+                 "--rename and --delete (editform) the Change Form and Delete Form data roads, without a person",
                  RunDialog});
 
 }  // namespace
