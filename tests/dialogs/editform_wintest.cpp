@@ -1282,3 +1282,34 @@ TEST_F(EditForm, HelpTopicsFollowTheDialogAndItsModeAndBackClosesTheHelp) {
         {HELP_CONTEXT, 300010}, {HELP_CONTEXT, 300012}, {HELP_QUIT, 0}};
     EXPECT_EQ(g_editHelp, expected);
 }
+
+TEST_F(EditForm, BrowseThroughTheRealOpenDialogPutsTheFileAndItsDescriptionInTheFields) {
+    std::string file = forms + "\\report.KZP";
+    kxtest::WriteBytes(file, OverlayFile("report pages", 1, 9, 1));
+    std::string older = forms + "\\older.KZP";
+    kxtest::WriteBytes(older, OverlayFile("older pages", 1, 9, 1));
+    int32_t number = AddDeviceForm("D", older);
+    Files before = Snapshot();
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Edit Form");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.Text(IDC_EF_FILE), older);
+        d.Click(IDC_EF_BROWSE);
+        Window o = p.Find("Open File");
+        ASSERT_TRUE(o);
+        o.Type(1152, "report.KZP");
+        o.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Open File"));
+        EXPECT_SOON_EQ(d.Text(IDC_EF_FILE), file);
+        EXPECT_EQ(d.Text(IDC_EF_DESCRIPTION), "report pages");
+        d.Click(IDCANCEL);
+    });
+    // Choosing a file changes the database in nothing but the remembered directory.
+    char dir[261] = "";
+    kx::GetCurrentDirSetting(dir);
+    EXPECT_EQ(lstrcmpiA(dir, forms.c_str()), 0) << dir;
+    Files after = Snapshot();
+    after.erase(kxtest::SystemDir() + "\\KXZPA3.DAT");
+    before.erase(kxtest::SystemDir() + "\\KXZPA3.DAT");
+    EXPECT_EQ(after, before);
+}
