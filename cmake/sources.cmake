@@ -13,3 +13,7 @@ list(FILTER KX_DLL_SOURCES INCLUDE REGEX "_dll\\.cpp$")
 
 set(KX_INCLUDE_DIRS ${CMAKE_SOURCE_DIR}/include ${CMAKE_SOURCE_DIR}/src)
 set(GTEST_SOURCE_DIR /usr/src/googletest)
+
+# Test doubles that need no platform (memory files, the fault layer): in both test builds.
+file(GLOB KX_TEST_SUPPORT_PURE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*.cpp)
+list(FILTER KX_TEST_SUPPORT_PURE EXCLUDE REGEX "_(win|posix)\\.cpp$")

@@ -14,9 +14,10 @@ add_library(kxcore STATIC ${KX_PURE_SOURCES} ${KX_WIN_SOURCES})
 target_include_directories(kxcore PUBLIC ${KX_INCLUDE_DIRS})
 target_link_libraries(kxcore PUBLIC user32 gdi32 advapi32 winspool shell32)
 
-set(KX_RESOURCES ${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_SOURCE_DIR}/src/frame/version.rc
+configure_file(${CMAKE_SOURCE_DIR}/src/frame/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
+set(KX_RESOURCES ${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_BINARY_DIR}/version.rc
     ${CMAKE_SOURCE_DIR}/src/dialogs/dialogs.rc)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/frame/strings.rc PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_BINARY_DIR}/version.rc PROPERTIES
     OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/frame/strings.inc)
 # The dialog templates and bitmaps; control ids shared with the code in dialogs.inc.
 file(GLOB KX_DIALOG_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/dialogs/*.inc
@@ -30,6 +31,13 @@ set_target_properties(KXFORM64 PROPERTIES PREFIX "" OUTPUT_NAME "KXFORM64" SUFFI
 target_include_directories(KXFORM64 PRIVATE ${KX_INCLUDE_DIRS})
 target_link_libraries(KXFORM64 PRIVATE kxcore)
 target_link_options(KXFORM64 PRIVATE ${KX_WIN_LINK_FLAGS} -Wl,--kill-at)
+# The DLL ships without its debug information: that moves to KXFORM64.DLL.debug beside it in
+# the build tree (never installed), which the DLL names by a debug link for the debugger.
+add_custom_command(TARGET KXFORM64 POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:KXFORM64> $<TARGET_FILE:KXFORM64>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-all --add-gnu-debuglink=$<TARGET_FILE:KXFORM64>.debug
+            $<TARGET_FILE:KXFORM64>
+    VERBATIM)
 
 # GoogleTest, cross-built from Debian's sources.
 set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
@@ -39,7 +47,7 @@ add_subdirectory(${GTEST_SOURCE_DIR} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM
 # Windows test programs: one per folder of tests/, from its *_wintest.cpp files, with the
 # shared support code. CTest runs each as one entry under wine.
 file(GLOB KX_TEST_SUPPORT CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/support/*_win.cpp)
-add_library(kxtestsupport STATIC ${KX_TEST_SUPPORT})
+add_library(kxtestsupport STATIC ${KX_TEST_SUPPORT} ${KX_TEST_SUPPORT_PURE})
 target_include_directories(kxtestsupport PUBLIC ${KX_INCLUDE_DIRS} ${CMAKE_SOURCE_DIR}/tests)
 target_link_libraries(kxtestsupport PUBLIC kxcore gtest)
 
@@ -91,3 +99,10 @@ add_library(kxheader_check OBJECT ${CMAKE_SOURCE_DIR}/tests/header/c_check.c
 target_include_directories(kxheader_check PRIVATE ${CMAKE_SOURCE_DIR}/include)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/header/c_check.c PROPERTIES COMPILE_OPTIONS "-std=c99;-pedantic;-Werror")
 set_source_files_properties(${CMAKE_SOURCE_DIR}/tests/header/cxx_check.cpp PROPERTIES COMPILE_OPTIONS "-pedantic;-Werror")
+
+# What ships, used as a driver author uses it: the header in every language standard, a
+# driver's C89 program built against dist/ by mingw-w64 gcc and by clang and run under wine,
+# the DLL without debug information. dist/ is laid out by scripts/build.sh (cmake --install).
+add_test(NAME header_dist_test COMMAND sh ${CMAKE_SOURCE_DIR}/tests/header/dist_test.sh
+    ${CMAKE_SOURCE_DIR}/dist ${CMAKE_BINARY_DIR}/headercheck ${CMAKE_BINARY_DIR}/bin)
+set_tests_properties(header_dist_test PROPERTIES TIMEOUT 300)

@@ -2,13 +2,69 @@
  * kxform.h - public interface of the form overlay library KXFORM64.DLL.
  *
  * A printer driver loads KXFORM64.DLL (or links its import library KXFORM64.lib) and calls
- * these plain C functions. Pointers passed in are owned by the caller and are not kept after a
- * call returns. Results: 1 success, 0 failure, unless a function documents another meaning.
+ * these plain C functions. The header compiles as C (C89 and later) and as C++ (C++98 and
+ * later), for x64 only; it is checked with mingw-w64 gcc and clang and written for MSVC too.
+ *
+ * Conventions of every export
+ * - Results: 1 success, 0 failure, unless the function says otherwise (counts, form numbers,
+ *   a packed search result). A null pointer where a record or buffer is required gives the
+ *   failure value and nothing else.
+ * - Pointers passed in are owned by the caller and are not kept after the call returns.
+ *   "in" parameters are only read; "out" parameters are written, and only on the paths the
+ *   function names; "in/out" ones are read and written.
+ * - Buffers have the fixed sizes given here: paths 261 bytes (260 characters and the
+ *   terminator), form names 25 bytes (24 characters and the terminator). The library never
+ *   writes more than the size given. The rows of the form lists and the stored form entries
+ *   are written whole (zero after each name's terminator); a path or name written into a
+ *   261-byte buffer ends at its terminator, the bytes after it are left as they were.
+ * - Form numbers: named forms 1 and above (1 to 4096 unless the driver settings profile
+ *   KXZ3.INI configures another range); 0 = no form; -1 to -256 the hidden device overlay
+ *   forms, named "P" (for printing) and "C" (for recording).
+ * - Failures are reported by the result alone. An export that takes an owner window shows a
+ *   message box captioned "Form Overlay" where its description says so; the box is modal
+ *   and appears with a null owner too, so a driver without a window should avoid the cases
+ *   named. An export without an owner window shows nothing, except where noted.
+ *
+ * Where the data lives
+ *   The database profile KXZPA3.DAT lies in the Windows system directory and is made there by
+ *   the first export that reads the database; by default the form name list KXZPA3.FLT and
+ *   the group name list KXZPA3.GLT lie beside it. On Windows, writing to the system directory
+ *   needs the rights a printer driver has: called from a process without them, the exports
+ *   that make the profile or change the lists fail (before the profile exists, every export
+ *   that uses the database fails: KXGetFormListNum gives 0). Each form's group information
+ *   file and overlay data files lie in the directory chosen when the form was made.
+ *
+ * Threads and module-wide state
+ *   The library starts no thread and takes no lock. Each call runs to completion on the
+ *   caller's thread. Between calls the library keeps only module-wide state: the reason of
+ *   the last failure (a message id, read by the library's own dialogs, and by a test bench
+ *   such as formtool through the module's section ".kxdiag"), the text and caption
+ *   of the message box last shown, and the printer name and count of the last stored form
+ *   count (see KXGetHDDFormList). This state is shared by all threads without
+ *   synchronisation: make one call at a time per process. Between processes the database
+ *   files are protected by the share mode of each open only: while one process changes a
+ *   file, another process's change fails at once (it does not wait) and reports failure.
+ *   Every file, buffer and module a call opens is released before it returns.
+ *
+ * Not built yet
+ *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Form Settings,
+ *   Edit Form, print-time confirmation, register to and delete from storage, the storage
+ *   browser, and the storage registration data) are present in the export table but answer
+ *   with 0 and do nothing else in this version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
 #ifndef KXFORM_H
 #define KXFORM_H
+
+/* The library is a 64-bit DLL: a 32-bit driver cannot load it, and the records below have
+   their x64 layout only. */
+#if defined(_WIN32) && !defined(_WIN64)
+#error "kxform.h: KXFORM64.DLL is a 64-bit (x64) library; build the driver for x64, a 32-bit process cannot load it"
+#endif
+#if !defined(_WIN32) && !defined(__LP64__) && !defined(_LP64)
+#error "kxform.h: the records of KXFORM64.DLL have their x64 layout only; build for a 64-bit target"
+#endif
 
 #include <stdint.h>
 
@@ -31,71 +87,101 @@ typedef struct PaperSpec {
     uint16_t dimension3;   /* copied with the descriptor, never compared */
     uint16_t dimension4;   /* copied with the descriptor, never compared */
     uint16_t paperId;      /* Windows paper size code (9 = A4); 256 = user-defined size */
-    const char *name;      /* display name; null in records that the library fills */
+    const char *name;      /* display name; never read by the search; null in records that
+                              the library fills */
 } PaperSpec;
 
-/* The driver's current printing settings. */
+/* The driver's current printing settings. KXGetOverlayForm stores them with a recording
+   (orientation, colour, printMode, printLayout and requiredLevel by their low byte only) and
+   the search compares them with what was stored: see KXSearchFormEx for which fields count.
+   Start from a zero-filled record and fill every field the search compares. */
 typedef struct OverlaySettings {
-    uint16_t orientation;  /* 1 = portrait, any other value = landscape */
+    uint16_t orientation;  /* 1 = portrait, 2 = landscape; compared exactly */
     PaperSpec paper;       /* size of the logical page */
     uint16_t printLayout;  /* pages per sheet; 0 = no layout */
-    uint16_t zoomRate;     /* percent; meaningful when printLayout is 0 */
+    uint16_t zoomRate;     /* percent (100 = no zoom); compared exactly by the search, also
+                              when printLayout is set: 0 matches only overlays recorded
+                              with 0 */
     PaperSpec outputPaper; /* size of the paper the page is printed on */
-    uint16_t resolution;   /* dots per inch */
-    uint16_t filledMark;   /* 1 when the library filled the record */
+    uint16_t resolution;   /* dots per inch; not compared, it ranks the overlays that fit */
+    uint16_t filledMark;   /* 1 when the library filled the record; never read */
     uint16_t colour;       /* 1 = colour, 2 = black */
-    uint16_t requiredLevel;
+    uint16_t requiredLevel;/* level the overlay needs in the printer (see CapabilityList) */
     uint16_t specId;       /* printer specification id (0xFFFF: legacy overlay data) */
     uint16_t printMode;    /* low 4 bits: 1 high speed, 2 high quality, 3 CRT; high 4 bits:
                               0x10 halftoning, 0x20 enhanced */
 } OverlaySettings;
 
-/* The driver's capability values: a value with bit 14 (0x4000) set is a colour value, one
-   with bit 14 clear a monochrome value; the rest of the value is a level number. */
+/* The driver's capability values, as its KXFormDrvSupportCapabilities callback gives them
+   (list B) and as the search exports take them (a count and a pointer): a value with bit 14
+   (0x4000) set is a colour value, one with bit 14 clear a monochrome value; the rest of the
+   value is a level number. An overlay fits only when a value of its colour reaches its
+   requiredLevel: an empty list fits nothing. */
 typedef struct CapabilityList {
     uint16_t count;
     const uint16_t *values;
 } CapabilityList;
 
 /* Packed result of the overlay search: bits 0-7 side (1 front, 2 back), bits 8-15 the chosen
-   entry's printMode byte, bits 16-31 its resolution; 0 = nothing fits. */
+   entry's printMode byte, bits 16-31 its resolution (both 0 for a form stored in the
+   printer and for a printer form number); 0 = no overlay: nothing fits, or the form or its
+   files cannot be found or read. */
 typedef uint32_t SearchResult;
 
 /* Context record of KXSearchFormEx with call codes 141 and -141. */
 typedef struct SearchContext {
-    HWND owner;                   /* owner of any message the printer query shows */
-    const char *printerName;      /* printer to ask about stored forms; null or empty = never */
-    OverlaySettings *settings;    /* the driver's current settings */
-    const char *channelLibrary;   /* bidirectional channel library (null = default) */
-    uint16_t capabilityCount;
-    uint16_t *capabilities;
-    int32_t formNumber;           /* negative: the device overlay form */
-    int16_t *deviceFormNumber;    /* out: printer form number of a device overlay, else -1 */
-    char *overlayPath;            /* out, 261 bytes: overlay data file or stored form name */
-    int16_t detail;               /* out (141): 0, -2 not in the printer, -3 no entry fits,
-                                     -4 printer not reachable; set to 0 by the caller */
-    OverlaySettings formSettings; /* out (141): settings of the last entry that did not fit */
+    HWND owner;                   /* in (141): owner of any message box the printer query
+                                     shows */
+    const char *printerName;      /* in (141): printer to ask about stored forms; null or
+                                     empty = never ask */
+    OverlaySettings *settings;    /* in: the driver's current settings; null gives 0 */
+    const char *channelLibrary;   /* in (141): bidirectional channel library (null =
+                                     KBAPI.DLL) */
+    uint16_t capabilityCount;     /* in: number of values at capabilities */
+    uint16_t *capabilities;       /* in: the capability values (see CapabilityList) */
+    int32_t formNumber;           /* in: the form; negative: the device overlay form for
+                                     printing ("P") of that number */
+    int16_t *deviceFormNumber;    /* out, may be null: set to -1 once the form's record and
+                                     location are read, then to the printer form number when
+                                     the device overlay names one; left untouched when the
+                                     form is not found or the lists cannot be read */
+    char *overlayPath;            /* out, 261 bytes, may be null: the chosen overlay data
+                                     file, or the name of a form stored in the printer;
+                                     written only when the result is not 0 (and not for a
+                                     printer form number) */
+    int16_t detail;               /* out (141 only; set it to 0 before the call): -2 the form
+                                     is not registered in the printer, -3 an overlay entry did
+                                     not fit (formSettings holds it), -4 the printer could not
+                                     be asked. Read it only when the result is 0: an entry
+                                     that did not fit sets -3 also when another one fits. */
+    OverlaySettings formSettings; /* out (141 only): settings of the last overlay entry that
+                                     did not fit, for showing the user what was recorded */
 } SearchContext;
 
 /* Context record of KXSearchFormEx with call code 143: which stored form of the printer
-   carries a storage number. The result is the form's side (1 or 2), 0 when none. */
+   carries a storage number. The result is the form's side as the printer stores it (1 front,
+   2 back), 0 when no stored form with valid form data carries the number or the printer
+   cannot be asked. */
 typedef struct StoredFormQuery {
-    const char *printerName;
-    const char *channelLibrary;  /* bidirectional channel library (null = default) */
-    uint32_t storageNumber;      /* 1 to 200 */
-    char *formName;              /* out, 25 bytes; may be null */
+    const char *printerName;     /* in: the Windows printer name */
+    const char *channelLibrary;  /* in: bidirectional channel library (null = KBAPI.DLL) */
+    uint32_t storageNumber;      /* in: 1 to 200 */
+    char *formName;              /* out, 25 bytes, may be null: the stored form's name */
     uint16_t paperSource;        /* out: the stored form's paper source */
 } StoredFormQuery;
 
-/* Context record of KXSearchFormEx with call code 142. */
+/* Context record of KXSearchFormEx with call code 142: the search of codes -141/141 without
+   printer query and reporting, and the form's paper source. */
 typedef struct SourceSearchContext {
-    OverlaySettings *settings;
-    uint16_t capabilityCount;
-    uint16_t *capabilities;
-    int32_t formNumber;
-    int16_t *deviceFormNumber;    /* out */
-    char *overlayPath;            /* out, 261 bytes */
-    uint16_t paperSource;         /* out: the paper source assigned to the form */
+    OverlaySettings *settings;    /* in; null gives 0 */
+    uint16_t capabilityCount;     /* in */
+    uint16_t *capabilities;       /* in */
+    int32_t formNumber;           /* in */
+    int16_t *deviceFormNumber;    /* out, may be null: as in SearchContext */
+    char *overlayPath;            /* out, 261 bytes, may be null: as in SearchContext */
+    uint16_t paperSource;         /* out: the paper source in the form's record, written
+                                     once the record and location are read (also when
+                                     nothing fits) */
 } SourceSearchContext;
 
 /* Printer specification header, filled by the driver's KXFormPrinterSpec in mode 0: ten
@@ -152,18 +238,29 @@ typedef struct RegisterHDDRecord {
     uint32_t storageNumber;
 } RegisterHDDRecord;
 
-/* The callbacks that the driver module exports by these names. The library loads the module
-   for each call and releases it afterwards. */
+/* The callbacks that the driver module exports by these names (the driver names its module
+   file in the calls that need it). The library loads the module for each call, looks the
+   callback up by name, calls it and releases the module. printerName is the text the driver
+   gave the library; it may be null. */
+
+/* Mode 0: write two u16 counts, A through first and B through second. Mode 1: fill A u16
+   values at first (the printer specification ids the driver supports) and B u16 values at
+   second (its capability values, see CapabilityList). Non-zero = success. */
 typedef int(KXAPI *KXFormDrvSupportCapabilitiesProc)(const char *printerName, uint16_t mode,
                                                      void *first, void *second);
+/* Mode 0: fill the PrinterSpecHeader of specId; mode 1: fill the PrinterSpecBlock the
+   library laid out from it. Non-zero = success. */
 typedef int(KXAPI *KXFormPrinterSpecProc)(const char *printerName, uint16_t mode,
                                           uint16_t specId, void *headerOrBlock);
+/* mode 0; helpFile: out, 261 bytes: the help file, a full path or a name relative to the
+   library's directory. The result is not used. */
 typedef int(KXAPI *KXFormHelpFileProc)(const char *printerName, uint16_t mode, char *helpFile);
+/* Registering forms into the printer's storage: called once per form chosen, in order; a
+   result other than 1 stops the series. The Ex form gets call code 1001. */
 typedef int(KXAPI *KXFormRegisterHDDProc)(const char *printerName, uint32_t formValue,
                                           OverlaySettings *settings);
 typedef int(KXAPI *KXFormRegisterHDDExProc)(int16_t callCode, RegisterHDDRecord *record);
 
-/* Records that later parts of the interface describe in full. */
 /* Help windows of the library's dialogs, kept by the driver between dialog calls; it should
    start zeroed. Every dialog export refuses a null pointer. */
 typedef struct HelpWindowState {
@@ -172,6 +269,7 @@ typedef struct HelpWindowState {
     HWND controlHelpWindow;  /* the small window of F1 and "What's This?" */
     HWND dummyWindow;        /* the hidden window that opened the help file once */
 } HelpWindowState;
+/* Records of the exports not built yet: their layout comes with them. */
 typedef struct SelectContext SelectContext;
 typedef struct FormSettingsRequest FormSettingsRequest;
 typedef struct EditFormRequest EditFormRequest;
@@ -180,23 +278,64 @@ typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
 typedef struct BrowseParams BrowseParams;
 typedef struct StorageRegData StorageRegData;
-/* One stored form of the printer, as KXGetHDDFormList writes it. */
+/* One stored form of the printer, as KXGetHDDFormList writes it; the numbers are the ones
+   the printer stores with the form. */
 struct HDDFormEntry {
     uint16_t storedMark;     /* always 1 */
     uint32_t storageNumber;  /* number of the form in the printer's storage, 1 to 200 */
-    char name[25];           /* zero-terminated */
-    uint16_t paperSource;
+    char name[25];           /* zero-terminated, zero-padded */
+    uint16_t paperSource;    /* the paper source the stored form is assigned to */
     uint16_t side;           /* 1 front, 2 back */
 };
 typedef struct HDDFormEntry HDDFormEntry;
 
-/* Form name list */
+/* ---- Form name list ---------------------------------------------------------------- */
+
+/* The number of rows KXGetFormList gives for the whole list: the named forms + 1 (the
+   closing "No Form name" row). 1 when there is no form name list yet or it is damaged; 0
+   when the database profile cannot be found or made (see "Where the data lives"). Makes the
+   database profile on first use. No message box. */
 int KXAPI KXGetFormListNum(void);
+
+/* The named forms with indexes first to last (0-based, in the order they were added), each
+   as a form number and a name, followed by a closing "no form" row when the list ends within
+   the rows asked for.
+     owner             in: owner of the message boxes below (may be null: they still show)
+     first, last       in: first 0 or more; rows = last - first + 1 must be 1 or more
+     deviceFormNumber  in: what the closing row carries: 0 or more gives number 0; a
+                       negative number gives that number when the device overlay form
+                       exists, else no closing row
+     rowCount          out: the rows written
+     formNumbers       out: rows x 4 bytes, one form number (as u32) per row
+     names             out: rows x 25 bytes, one zero-padded name per row
+   Rows past rowCount are zero-filled; nothing past rows is written. The closing row's name
+   is "No Form name".
+   Result 1, also when the list cannot be read: then it is one row, number 0, "No Form name".
+   0 (rowCount 0) for rows below 1, first below 0 or a null pointer.
+   Message boxes: "Could not obtain work area..." (no memory) and "Failed to register
+   form." (no database profile) always; "Cannot find file name in the form list." (no list
+   yet, as in a fresh database) and "The form name list file is damaged." only when more than
+   one row is asked for. Ask for the KXGetFormListNum() rows (first 0, last count - 1): a
+   fresh database then gives its one row without a box. */
 int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFormNumber,
                         uint32_t *rowCount, uint32_t *formNumbers, char *names);
+
+/* The named forms assigned to a paper source, in list order.
+     owner        in: owner of the "no memory" message box
+     formNumbers  out, may be null: 4 bytes per row
+     names        out, may be null: 25 bytes per row, zero-padded
+   Result: the number of such forms (with null pointers: only the count); 0 also when there
+   is no list, it is damaged or the profile cannot be had. There is no capacity argument: call
+   it with null pointers first and provide that many rows. Another process may assign a form
+   between the two calls: room for KXGetFormListNum() - 1 rows (every named form) also
+   covers that, as long as no form is added meanwhile. */
 int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, char *names);
 
-/* Form selection dialogs */
+/* ---- Form selection dialogs: NOT BUILT YET (each returns 0 and does nothing) --------- */
+
+/* Will run the form selection dialog for the driver's settings and write the chosen form
+   number to formNumber (in/out); 1 when the user chose with OK. help: the driver's help
+   state (required). */
 int KXAPI KXFormDetailsDlg(HWND owner, OverlaySettings *settings, uint16_t unused,
                            const char *printerName, const char *driverModule, uintptr_t value,
                            int32_t *formNumber, HelpWindowState *help);
@@ -206,55 +345,162 @@ int KXAPI KXFormDetails2Dlg(HWND owner, OverlaySettings *settings, uint16_t unus
 int KXAPI KXFormDetails3Dlg(HWND owner, OverlaySettings *settings, uint16_t unused,
                             const char *printerName, const char *driverModule, uintptr_t value,
                             int32_t mode, int32_t *formNumber, HelpWindowState *help);
+/* callCode 101 only. */
 int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *context,
                              HelpWindowState *help);
 
-/* Form Settings dialog */
+/* ---- Form Settings dialog: NOT BUILT YET (each returns 0 and does nothing) ----------- */
+
+/* Will run the Form Settings dialog; 1 when closed with OK. Ex: callCode -111 or 111. */
 int KXAPI KXCreateFormDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                           const char *driverModule, int32_t *formNumber, void *reserved1,
                           void *reserved2, HelpWindowState *help);
 int KXAPI KXCreateFormDlgEx(HWND owner, int16_t callCode, FormSettingsRequest *request,
                             HelpWindowState *help);
 
-/* Edit Form dialog */
+/* ---- Edit Form dialog: NOT BUILT YET (each returns 0 and does nothing) --------------- */
+
+/* Will run the Edit Form dialog; 1 when it ran and was closed. Ex: callCode -121 or 121. */
 int KXAPI KXEntryFormEditDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                              const char *driverModule, int32_t *formNumber, HelpWindowState *help);
 int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditFormRequest *request,
                                HelpWindowState *help);
 
-/* Print-time confirmation */
+/* ---- Print-time confirmation: NOT BUILT YET (each returns 0 and does nothing) -------- */
+
+/* Will search the overlay before a job and, when nothing fits, ask the user; 1 = go on
+   printing, 0 = return to the settings. Ex: callCode -131 or 131. */
 int KXAPI KXSetFormConfirm(HWND owner, OverlaySettings *settings, const char *printerName,
                            const char *driverModule, int32_t formNumber, uint16_t mode);
 int KXAPI KXSetFormConfirmEx(HWND owner, int16_t callCode, ConfirmContext *context);
 
-/* Overlay search */
+/* ---- Overlay search ----------------------------------------------------------------- */
+
+/* KXSearchFormEx(-141) with these arguments in a zero-filled SearchContext (no printer
+   query, no reporting). settings: in (null gives 0); capabilities: in, capabilityCount
+   values; deviceFormNumber, overlayPath (261 bytes): out, may be null, as in SearchContext. */
 SearchResult KXAPI KXSearchForm(OverlaySettings *settings, uint16_t capabilityCount,
                                 uint16_t *capabilities, int32_t formNumber,
                                 int16_t *deviceFormNumber, char *overlayPath);
+
+/* Which overlay data file of a form fits the driver's settings.
+     callCode -141, 141  context is a SearchContext; 141 also reports into detail and
+                         formSettings and asks the printer about a device overlay that names
+                         a stored form when printerName is not empty
+     callCode 142        context is a SourceSearchContext
+     callCode 143        context is a StoredFormQuery (the printer is asked, nothing else)
+   Any other code, or a null context, gives 0.
+   What counts, for each overlay entry of the form: orientation, the paper's and the output
+   paper's width and length (exactly; within 2 tenths of a millimetre each way when the
+   settings' paperId is 256), colour, printLayout, zoomRate and the low 4 bits of printMode
+   must equal what was recorded, and a capability value of the settings' colour must reach
+   the entry's requiredLevel (an enhanced graphic mode, 0x20, also needs a monochrome value
+   above 1). Not compared: resolution, specId, paperId (other than 256), the further
+   dimension words and the names. A record left zero-filled in zoomRate, printLayout or
+   colour therefore matches no overlay recorded with real settings.
+   Which fitting entry: the first with the settings' graphic mode (high 4 bits of printMode)
+   and resolution; else the last with the graphic mode; else the last with the resolution;
+   else the first that fits.
+   A device overlay form (negative formNumber) gives the overlay data file it names (paper and
+   orientation are taken as the driver's, the rest is compared), a printer form number
+   (result: the side alone, deviceFormNumber set, overlayPath untouched), or a stored form
+   (result: the side alone, its name in overlayPath).
+   Result: see SearchResult. Reads only: no file is written. Message boxes: only with 141 or
+   143 when the printer is asked: "Cannot connect to printer." when the channel library cannot
+   be loaded or the printer stops answering between its count and its list, and information
+   boxes when the "Port Info" diagnostic switch is on. */
 SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context);
 
-/* Overlay data creation */
+/* ---- Overlay data creation ---------------------------------------------------------- */
+
+/* The file the driver records a new overlay into. The library chooses the name (reusing the
+   file of an entry with the same settings), writes the file's 319-byte header and registers
+   it in the form's group information file (made on the form's first recording); the driver
+   then appends its page data to the file.
+     settings     in: the settings the page is recorded under
+     driverText   in, may be null or empty: a text kept with the form's group (empty keeps
+                  the text already there)
+     formNumber   in: a named form, or the device overlay form for recording ("C") of that
+                  negative number, which names one file itself
+     overlayPath  out, 261 bytes: the full path of the file to append to (only on success)
+   Result 1, else 0: no such form; settings with another paperId or orientation than the
+   form's first overlay (all overlays of a form share them; refused before anything is
+   written); the group full (the configured overlay number range used up); a ".KZC" device
+   overlay file (device overlays are recorded in monochrome only); a file or list that cannot
+   be written. No message box. */
 int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *driverText, int32_t formNumber,
                            char *overlayPath);
+
+/* Undoes a failed or cancelled recording: removes the file KXGetOverlayForm gave
+   (overlayPath, compared in any letter case) and its entry; the form's last entry takes the
+   group information file with it unless that names an editor or preview file. For a
+   negative formNumber only the file is deleted (result 1). Result 1 when the file and its
+   entry are gone or were never registered; 0 when the form's group information file cannot
+   be used.
+   No message box. */
 int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath);
 
-/* Device overlay and identification */
+/* ---- Device overlay and identification ---------------------------------------------- */
+
+/* Sets the device overlay for printing (mode 1) or recording (mode 2), or selects a named form.
+     settings, capabilityCount, capabilities  in: as for KXSearchForm (used with sourceType 3)
+     sourceType 1  text is an overlay data file (".KZP" or ".KZC" when it has an extension;
+                   not one of the library's own "_" files unless ".KZC"; in mode 1 it must
+                   exist)
+     sourceType 2  printerFormNumber names a form held in the printer (mode 1 only)
+     other         text is a named form: its number when an overlay of it fits the settings,
+                   or, in mode 2, when it has room for another overlay; in mode 2 a name that
+                   is not registered makes a new form (at most 24 characters, not "No Form
+                   name") in directory (null or empty: the directory last used)
+     side          in: 1 front, 2 back
+     description   in, may be null: kept with the form, cut to 249 characters
+     formNumber    out: the device overlay form's number (-1 to -256) or the named form's
+   Result 1 when formNumber was written, else 0. No message box. */
 int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabilityCount,
                           uint16_t *capabilities, uint16_t mode, uint16_t sourceType,
                           const char *text, uint16_t printerFormNumber, uint16_t side,
                           const char *directory, const char *description, uint32_t *formNumber);
+
+/* The number of the named form called exactly formName (letter case counts); 0 when there is
+   none, no list or no database. */
 int KXAPI KXGetFormID(const char *formName);
+
+/* A named form's name (formNumber 1 and above), or the location a device overlay form
+   (negative) names, as stored: a text with a backslash unchanged, any other text joined to
+   the directory of the group name list (so a printer form number 42 comes back as that
+   directory followed by \42). name: out, 261 bytes. Result 1, or 0 when there is no such
+   form or the lists cannot be read. */
 int KXAPI KXGetDevFormName(int32_t formNumber, char *name);
 
-/* Page colour, preview, service */
+/* ---- Page colour, preview, service -------------------------------------------------- */
+
+/* The path of the form's preview file (its group information file with ".PBF"), registered
+   in the group on the first call (the group information file is written then; the preview
+   file itself is the driver's). unused: not read. previewPath: out, 261 bytes. Result 1, or 0
+   when the form has no group information file yet (no overlay recorded). */
 int KXAPI KXPreviewForm(uintptr_t unused, uint32_t formNumber, char *previewPath);
+
+/* 1 when the driver settings profile KXZ3.INI names a form editor (a non-empty "EDITOR" in
+   its section "ENVIRONMENT"), else 0. */
 int KXAPI KXDriverFormService(void);
+
+/* Sets (flag 0x8000) or clears (flag 0) the page colour flag of the overlay of a named form
+   that the search would choose for these settings, in its entry and in its file. Result 1
+   when both were written; 0 for a device overlay form (negative number), when nothing fits
+   or a write fails (a failed file write puts the entry back). */
 int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *settings,
                              uint16_t capabilityCount, uint16_t *capabilities, uint16_t flag);
+
+/* The page colour flag of the overlay the search would choose: 0x8000 set, 0 clear,
+   0xFFFFFFFF when nothing fits, the entry and the file disagree, or on any failure. A device
+   overlay form that names a printer form number gives 0x8000, one that names a stored form
+   0xFFFFFFFF. */
 uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings *settings,
                                   uint16_t capabilityCount, uint16_t *capabilities);
 
-/* Register to storage */
+/* ---- Register to storage: NOT BUILT YET (each returns 0 and does nothing) ------------ */
+
+/* Will run the Register to Storage dialog; 1 when it ran. Ex: callCode -152, -151 or 151. */
 int KXAPI KXRegisterHDDForm(HWND owner, const char *printerName, const char *driverModule,
                             uint16_t specId, uint8_t colourFilter, HelpWindowState *help);
 int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *driverModule,
@@ -262,7 +508,9 @@ int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *dr
 int KXAPI KXRegisterHDDFormEx(HWND owner, int16_t callCode, RegisterParams *params,
                               HelpWindowState *help);
 
-/* Delete from storage */
+/* ---- Delete from storage: NOT BUILT YET (each returns 0 and does nothing) ------------ */
+
+/* Will run the Delete from Storage dialog; 1 when it ran. Ex: callCode 161 only. */
 int KXAPI KXRemoveHDDForm(HWND owner, const char *printerName, const char *driverModule,
                           uint16_t specId, uint8_t sampleColourMode, HelpWindowState *help);
 int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driverModule,
@@ -270,9 +518,13 @@ int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driv
 int KXAPI KXRemoveHDDFormEx(HWND owner, int16_t callCode, RemoveParams *params,
                             HelpWindowState *help);
 
-/* Storage listing, browse and registration data */
+/* ---- Storage browse and registration data: NOT BUILT YET (each returns 0) ------------ */
+
+/* Will list the printer's stored forms for the user to pick from; callCode 171 only. */
 int KXAPI KXBrowseHDDForm(HWND owner, int16_t callCode, BrowseParams *params,
                           HelpWindowState *help);
+/* Will fill the record the driver needs to register a form into the printer's storage.
+   Ex: callCode -182, -181 or 183. */
 int KXAPI KXGetRegDataHDDForm(const char *printerName, const char *driverModule, uint16_t specId,
                               int32_t formNumber, StorageRegData *data);
 int KXAPI KXGetRegDataHDD2Form(const char *printerName, const char *driverModule,
@@ -280,8 +532,27 @@ int KXAPI KXGetRegDataHDD2Form(const char *printerName, const char *driverModule
 int KXAPI KXGetRegDataHDDFormEx(const char *printerName, const char *driverModule,
                                 uint16_t specId, int32_t formNumber, int16_t callCode,
                                 StorageRegData *data);
+
+/* ---- Storage listing ---------------------------------------------------------------- */
+
+/* The number of forms stored in the printer with valid form data.
+     owner           in: owner of the message box
+     printerName     in: the Windows printer name
+     channelLibrary  in: bidirectional channel library (null = KBAPI.DLL)
+   Result: the count; 0 when there are none or the printer cannot be asked (then "Cannot
+   connect to printer." is shown, once). The count is kept for KXGetHDDFormList. */
 uint32_t KXAPI KXGetHDDFormListNum(HWND owner, const char *printerName,
                                    const char *channelLibrary);
+
+/* The printer's stored forms with valid form data, in the printer's order.
+     mode     in: 1 writes entries; any other value only counts (as KXGetHDDFormListNum)
+     entries  out (mode 1), may be null: one HDDFormEntry per form; provide room for the
+              count of the last counting call for this printer
+   Result: mode 1 with entries: the entries written; otherwise the count. A listing writes at
+   most as many entries as the last counting call for the same printerName gave (that count
+   is module-wide state), even when the printer's list has grown since; without a counting
+   call for the printer first it writes every form: always count first. Message boxes as
+   KXGetHDDFormListNum. */
 uint32_t KXAPI KXGetHDDFormList(HWND owner, const char *printerName, const char *channelLibrary,
                                 uint16_t mode, HDDFormEntry *entries);
 
@@ -289,10 +560,11 @@ uint32_t KXAPI KXGetHDDFormList(HWND owner, const char *printerName, const char 
 } /* extern "C" */
 #endif
 
-/* Layout checks: these records cross the driver/library boundary. */
-#if defined(__cplusplus)
+/* Layout checks: these records cross the driver/library boundary. static_assert from C++11
+   (and MSVC 2010) on, _Static_assert in C11, a negative array size before that. */
+#if defined(__cplusplus) && (__cplusplus >= 201103L || (defined(_MSC_VER) && _MSC_VER >= 1600))
 #define KXFORM_STATIC_ASSERT(c, m) static_assert(c, m)
-#elif defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
+#elif !defined(__cplusplus) && defined(__STDC_VERSION__) && __STDC_VERSION__ >= 201112L
 #define KXFORM_STATIC_ASSERT(c, m) _Static_assert(c, m)
 #else
 #define KXFORM_CAT2(a, b) a##b

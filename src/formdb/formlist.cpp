@@ -342,10 +342,18 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
     if (!rowCount || !formNumbers || !names || first < 0) return 0;
     int64_t n = int64_t{last} - first + 1;
     if (n < 1) return 0;
-    char noForm[kFormNameSize];
+    // Rows are cleared before they are written, so that every row goes out whole and the
+    // rows after the last one written are zero; the "no form" name is zero after its
+    // terminator too.
+    const size_t rows = static_cast<size_t>(n);
+    auto clearRows = [&]() {
+        std::memset(formNumbers, 0, sizeof(uint32_t) * rows);
+        std::memset(names, 0, static_cast<size_t>(kFormNameSize) * rows);
+    };
+    char noForm[kFormNameSize] = {};
     LoadMessageText(kMsgNoForm, noForm, sizeof noForm);
     auto oneRow = [&]() {
-        formNumbers[0] = 0;
+        clearRows();
         std::memcpy(names, noForm, kFormNameSize);
         *rowCount = 1;
         return 1;
@@ -365,9 +373,7 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
         case ListState::Valid: break;
     }
     const FormNameListHeader &h = l.header;
-    const size_t rows = static_cast<size_t>(n);
-    std::memset(formNumbers, 0, sizeof(uint32_t) * rows);
-    std::memset(names, 0, static_cast<size_t>(kFormNameSize) * rows);
+    clearRows();
     uint32_t count = 0;
     uint64_t end = std::min<uint64_t>(h.namedCount, uint64_t(last) + 1);
     if (static_cast<uint64_t>(first) < end) {
@@ -381,8 +387,6 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
                                   });
         if (!ok) {
             if (n != 1) ShowMessage(owner, kMsgListDamaged);
-            std::memset(formNumbers, 0, sizeof(uint32_t) * rows);
-            std::memset(names, 0, static_cast<size_t>(kFormNameSize) * rows);
             return oneRow();
         }
     }
@@ -414,7 +418,11 @@ extern "C" int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, c
                     [&](const unsigned char *rec, uint32_t) {
                         if (GetU16(rec + 281) & 1) {
                             if (formNumbers) formNumbers[rows] = GetU32(rec);
-                            if (names) CopyName(names + rows * kFormNameSize, rec + 4);
+                            if (names) {
+                                char *row = names + rows * kFormNameSize;
+                                std::memset(row, 0, kFormNameSize);
+                                CopyName(row, rec + 4);
+                            }
                             ++rows;
                         }
                         return false;

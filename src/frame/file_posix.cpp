@@ -10,6 +10,7 @@
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -97,18 +98,18 @@ File *PosixOpen(const char *path, FileMode mode) {
         case FileMode::Create: flags = O_RDWR | O_CREAT; break;
         case FileMode::CreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
     }
+    auto fail = [&](int error, int fd) -> File * {
+        NotePlatformError(PlatformCall::OpenFile, path, nullptr, static_cast<uint32_t>(error));
+        if (fd >= 0) ::close(fd);
+        return nullptr;
+    };
     int fd = ::open(host.c_str(), flags | O_CLOEXEC, 0644);
-    if (fd < 0) return nullptr;
+    if (fd < 0) return fail(errno, -1);
     struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) ||
-        ::flock(fd, (mode == FileMode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
-    if (mode == FileMode::Create && ::ftruncate(fd, 0) != 0) {
-        ::close(fd);
-        return nullptr;
-    }
+    if (::fstat(fd, &st) != 0) return fail(errno, fd);
+    if (!S_ISREG(st.st_mode)) return fail(EISDIR, fd);
+    if (::flock(fd, (mode == FileMode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) return fail(errno, fd);
+    if (mode == FileMode::Create && ::ftruncate(fd, 0) != 0) return fail(errno, fd);
     auto *p = new (std::nothrow) PosixFile{{&kPosixOps}, fd};
     if (!p) ::close(fd);
     return p ? &p->base : nullptr;
@@ -168,7 +169,11 @@ bool SetAttributesNormal(const char *path) {
     return ::chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-bool DeletePath(const char *path) { return ::unlink(HostPath(path).c_str()) == 0; }
+bool DeletePath(const char *path) {
+    if (::unlink(HostPath(path).c_str()) == 0) return true;
+    NotePlatformError(PlatformCall::DeleteFile, path, nullptr, static_cast<uint32_t>(errno));
+    return false;
+}
 
 bool CopyFileNoReplace(const char *source, const char *destination) {
     return CopyBytes(HostPath(source), HostPath(destination), false);

@@ -64,7 +64,10 @@ File *WinOpen(const char *path, FileMode mode) {
     }
     HANDLE h = ::CreateFileA(path, access, FILE_SHARE_READ, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    if (h == INVALID_HANDLE_VALUE) {
+        NotePlatformError(PlatformCall::OpenFile, path, nullptr, ::GetLastError());
+        return nullptr;
+    }
     auto *w = new (std::nothrow) WinFile{{&kWinOps}, h};
     if (!w) {
         ::CloseHandle(h);
@@ -74,6 +77,12 @@ File *WinOpen(const char *path, FileMode mode) {
 }
 
 bool Fits(const char *text, UINT n) { return n > 0 && n < 261 && text[0] != 0; }
+
+// A file-system call's result, keeping its failure.
+bool Noted(BOOL ok, PlatformCall call, const char *path) {
+    if (!ok) NotePlatformError(call, path, nullptr, ::GetLastError());
+    return ok != FALSE;
+}
 
 }  // namespace
 
@@ -90,18 +99,18 @@ bool PathExists(const char *path) {
 uint32_t DriveTypeOf(const char *root) { return ::GetDriveTypeA(root); }
 
 bool SetAttributesNormal(const char *path) {
-    return ::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL) != FALSE;
+    return Noted(::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL), PlatformCall::SetAttributes, path);
 }
 
-bool DeletePath(const char *path) { return ::DeleteFileA(path) != FALSE; }
+bool DeletePath(const char *path) { return Noted(::DeleteFileA(path), PlatformCall::DeleteFile, path); }
 
 bool CopyFileNoReplace(const char *source, const char *destination) {
-    return ::CopyFileA(source, destination, TRUE) != FALSE;
+    return Noted(::CopyFileA(source, destination, TRUE), PlatformCall::CopyFile, source);
 }
 
 bool MoveFileReplace(const char *source, const char *destination) {
-    return ::MoveFileExA(source, destination, MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING) !=
-           FALSE;
+    return Noted(::MoveFileExA(source, destination, MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING),
+                 PlatformCall::MoveFile, source);
 }
 
 bool QueryFreeSpace(const char *root, uint32_t *sectorsPerCluster, uint32_t *bytesPerSector,

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/bytes.h"
 #include "frame/module.h"
 #include "frame/platform.h"
 
@@ -37,6 +38,21 @@ void ShowMessageNumber(void *owner, uint32_t id, long number) {
         std::snprintf(MessageText, sizeof MessageText, "%s", format);
     }
     ShowMessageText(owner, MessageText, kStyleStop);
+}
+
+int ShowMessageText(void *owner, const char *text, uint32_t style) {
+    if (text != MessageText) {
+        CopyCut(MessageText, sizeof MessageText, text);
+    }
+    LoadMessageText(kMsgCaption, MessageCaption, sizeof MessageCaption);
+    return ShowBox(owner, MessageText, MessageCaption, style);
+}
+
+uint32_t RegisterMessageDynamic(const char *name) {
+    ModuleOwner user(LoadModule("USER32.DLL"));
+    if (!user) return 0;
+    auto proc = FindEntryAs<uint32_t (*)(const char *)>(user.get(), "RegisterWindowMessageA");
+    return proc ? proc(name) : 0;
 }
 
 }  // namespace kx

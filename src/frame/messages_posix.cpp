@@ -1,26 +1,17 @@
-// Host stand-in for the message boxes: records what would have been shown.
-#include <cstring>
-
-#include "frame/bytes.h"
+// Host stand-in for the message boxes: answered at once, by the host program's handler.
 #include "frame/messages.h"
-#include "frame/module.h"
 
 namespace kx {
 
-uint32_t HostLastShownStyle = 0;
-int HostShownCount = 0;
-int HostQuestionAnswer = 6;  // the answer of the Yes/No boxes; tests set 7 for No
-
-int ShowMessageText(void *, const char *text, uint32_t style) {
-    if (text != MessageText) {
-        CopyCut(MessageText, sizeof MessageText, text);
-    }
-    LoadMessageText(kMsgCaption, MessageCaption, sizeof MessageCaption);
-    HostLastShownStyle = style;
-    ++HostShownCount;
-    return style == kStyleStop || style == kStyleWarning ? 1 : HostQuestionAnswer;
+namespace {
+HostBoxHandler g_handler = nullptr;
 }
 
-uint32_t RegisterMessageDynamic(const char *) { return 0; }
+void SetHostBoxHandler(HostBoxHandler handler) { g_handler = handler; }
+
+int ShowBox(void *, const char *text, const char *caption, uint32_t style) {
+    if (g_handler) return g_handler(text, caption, style);
+    return style == kStyleQuestion || style == kStyleWarningQuestion ? 6 : 1;
+}
 
 }  // namespace kx

@@ -20,12 +20,8 @@ void SetModuleHandle(void *module) { g_module = module; }
 
 namespace kx {
 namespace {
-int g_failAllocations = 0;
+AllocationGate g_gate = nullptr;
 }
-void FailNextAllocations(int n) { g_failAllocations = n; }
-bool AllocationShouldFail() {
-    if (g_failAllocations <= 0) return false;
-    --g_failAllocations;
-    return true;
-}
+void SetAllocationGate(AllocationGate gate) { g_gate = gate; }
+bool AllocationShouldFail() { return g_gate && g_gate(); }
 }  // namespace kx

@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/owner.h"
+
 namespace kx {
 
 // ---------------------------------------------------------------------------------------
@@ -60,23 +62,7 @@ bool TruncateAt(File *f, uint32_t position);
 void Close(File *f);
 
 // One owner per open file: closes it on every path out.
-class FileOwner {
-public:
-    FileOwner() = default;
-    explicit FileOwner(File *f) : f_(f) {}
-    FileOwner(const FileOwner &) = delete;
-    FileOwner &operator=(const FileOwner &) = delete;
-    ~FileOwner() { reset(); }
-    File *get() const { return f_; }
-    explicit operator bool() const { return f_ != nullptr; }
-    void reset(File *f = nullptr) {
-        if (f_) Close(f_);
-        f_ = f;
-    }
-
-private:
-    File *f_ = nullptr;
-};
+using FileOwner = Owner<File, Close>;
 
 // ---------------------------------------------------------------------------------------
 // File system.
@@ -102,6 +88,152 @@ uint32_t ProfileRead(const char *file, const char *section, const char *key, cha
 bool ProfileWrite(const char *file, const char *section, const char *key, const char *value);
 // The key names of a section as a list of NUL-terminated texts ending with an empty one.
 uint32_t ProfileKeys(const char *file, const char *section, char *out, uint32_t size);
+
+// ---------------------------------------------------------------------------------------
+// The platform's last error.
+//
+// When a platform call of this layer fails (opening a file, a file-system operation, loading
+// a module or finding its entry, a registry call), the layer keeps what failed: the
+// platform's own error number, what kind of failure it was, the call, and the name it was
+// called on (a path, a module's file, an entry, a registry key or value). A later failure
+// replaces it; success never clears it, so that a tool or the diagnostic log can say after a
+// failed export why the last platform call failed. It is module-wide state like the pending
+// message: the last failure of any thread.
+enum class PlatformFailure : uint32_t {
+    None,          // no failure kept
+    NotFound,      // the file, directory, module, entry, key or value does not exist
+    AccessDenied,  // no right to the name
+    InUse,         // another program holds it (a share mode refused the open)
+    Exists,        // the name exists where a new one was to be made
+    NoMemory,
+    DiskFull,
+    BadName,       // not a valid name
+    Other,         // any other platform error: the number tells
+};
+
+// The registry's roots.
+enum class RegistryRoot : uint32_t { CurrentUser, LocalMachine, ClassesRoot };
+const char *RegistryRootName(RegistryRoot root);  // "HKEY_CURRENT_USER", ...
+
+// The calls that keep a last error.
+enum class PlatformCall : uint32_t {
+    None,
+    OpenFile,
+    DeleteFile,
+    CopyFile,
+    MoveFile,
+    SetAttributes,
+    LoadModule,
+    FindEntry,
+    OpenKey,      // opening a registry key
+    ReadValue,    // reading a registry value
+    WriteValue,   // writing a registry value (creating its key as needed)
+    CreateKey,
+    DeleteKey,
+    DeleteValue,
+};
+
+struct PlatformError {
+    uint32_t code;             // the platform's own error number (Win32 error, errno on the host)
+    PlatformFailure failure;
+    PlatformCall call;
+    char name[261];            // the path, module file or full registry key; cut to 260 characters
+    char item[261];            // the entry ("#14" for an ordinal) or registry value; else empty
+};
+
+// The last error kept (failure None when there has been none since the start or the last
+// ClearPlatformError).
+const PlatformError &LastPlatformError();
+void ClearPlatformError();
+// Keeps a failure of call on name (and item, may be null) with the platform's error number.
+void NotePlatformError(PlatformCall call, const char *name, const char *item, uint32_t code);
+// A registry call's failure, naming the key in full ("HKEY_CURRENT_USER\Software\...").
+void NoteRegistryError(PlatformCall call, RegistryRoot root, const char *key, const char *value,
+                       uint32_t code);
+// How the platform's error numbers read.
+PlatformFailure FailureOfCode(uint32_t code);
+
+// The error as one sentence into out (cut to size - 1 characters and terminated), the number
+// of characters written. "C:\forms does not exist", "access to C:\forms\A.KZP is denied",
+// "entry KXFormHelpFile of C:\drv\x.dll does not exist", "no platform error" when none is
+// kept. A failure of another kind names the call and the number: "open C:\a.txt failed with
+// error 1117".
+size_t DescribePlatformError(const PlatformError &error, char *out, size_t size);
+
+// ---------------------------------------------------------------------------------------
+// Modules (dynamic-link libraries), loaded for one operation at a time.
+struct Module;
+// Loads a module by file name or path; null on failure (last error kept).
+Module *LoadModule(const char *path);
+// An entry of a loaded module by name, or by ordinal; null when the module does not export
+// it (last error kept).
+void *FindEntry(Module *module, const char *name);
+void *FindEntryByOrdinal(Module *module, uint16_t ordinal);
+void ReleaseModule(Module *module);
+using ModuleOwner = Owner<Module, ReleaseModule>;
+
+#ifndef _WIN32
+// Host build: a module is a table of entries that the host program installs under the file
+// name it is loaded by; a null table removes it. The entries are copied, their names are not
+// (they must stay).
+struct HostModuleEntry {
+    const char *name;   // null for an entry found by ordinal only
+    uint16_t ordinal;   // 0 for none
+    void *address;
+};
+void InstallHostModule(const char *path, const HostModuleEntry *entries, size_t count);
+#endif
+
+// An entry as the function type the caller knows it by.
+template <typename F>
+F FindEntryAs(Module *module, const char *name) {
+    return reinterpret_cast<F>(FindEntry(module, name));
+}
+
+// ---------------------------------------------------------------------------------------
+// Registry values. Keys are paths below a root ("Software\KAXON\..."); every call opens
+// the key for what it does and closes it again, so that a changed value counts at once.
+
+// Value types, numbered as the registry numbers them.
+enum RegistryType : uint32_t {
+    kRegNone = 0,
+    kRegText = 1,          // text, terminated
+    kRegExpandText = 2,    // text with environment references, terminated
+    kRegBinary = 3,
+    kRegDword = 4,         // 32-bit number, little-endian
+};
+
+// A value's bytes as stored, whatever its type: true when the key and value exist and the
+// value fits size bytes; *got receives its byte count and *type (when given) its type.
+// Nothing is terminated here.
+bool RegistryReadValue(RegistryRoot root, const char *key, const char *name, void *out,
+                       uint32_t size, uint32_t *got, uint32_t *type = nullptr);
+// A text value (kRegText or kRegExpandText, not empty) into out, terminated within size
+// bytes (size at most kRegistryTextMax); a value of exactly size bytes that holds no 0 loses
+// its last character to the terminator. False, and out untouched, for a value of another
+// type, an empty one, or one of more than size bytes.
+constexpr uint32_t kRegistryTextMax = 1024;
+bool RegistryReadText(RegistryRoot root, const char *key, const char *name, char *out,
+                      uint32_t size);
+// A kRegDword value; false, and *out untouched, for any other value.
+bool RegistryReadDword(RegistryRoot root, const char *key, const char *name, uint32_t *out);
+
+// Whether a key exists (opens for reading).
+bool RegistryKeyExists(RegistryRoot root, const char *key);
+
+// Writes a value, creating the key (and the keys above it) when it is missing.
+bool RegistryWriteValue(RegistryRoot root, const char *key, const char *name, uint32_t type,
+                        const void *bytes, uint32_t length);
+bool RegistryWriteText(RegistryRoot root, const char *key, const char *name, const char *text);
+bool RegistryWriteDword(RegistryRoot root, const char *key, const char *name, uint32_t value);
+
+// Creates a key in one step and says whether this call made it: Created when it did not exist
+// before, Existed when it did (another holder made it first), Failed when it cannot be had.
+enum class KeyCreation { Failed, Created, Existed };
+KeyCreation RegistryCreateKey(RegistryRoot root, const char *key);
+// Deletes a key that has no keys below it; false when it cannot (a missing key included).
+bool RegistryDeleteKey(RegistryRoot root, const char *key);
+bool RegistryDeleteValue(RegistryRoot root, const char *key, const char *name);
 
 // ---------------------------------------------------------------------------------------
 // Operating system version: the extended version query (148-byte structure).

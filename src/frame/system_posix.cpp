@@ -155,3 +155,33 @@ int LoadStringText(uint32_t id, char *out, int size) {
 }
 
 }  // namespace kx
+
+#include <cerrno>
+
+namespace kx {
+
+PlatformFailure FailureOfCode(uint32_t code) {
+    switch (code) {
+    case 0: return PlatformFailure::None;
+    case ENOENT:
+    case ENOTDIR:
+        return PlatformFailure::NotFound;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case EROFS:
+        return PlatformFailure::AccessDenied;
+    case EWOULDBLOCK:
+    case EBUSY:
+        return PlatformFailure::InUse;
+    case EEXIST: return PlatformFailure::Exists;
+    case ENOMEM: return PlatformFailure::NoMemory;
+    case ENOSPC: return PlatformFailure::DiskFull;
+    case ENAMETOOLONG:
+    case EINVAL:
+        return PlatformFailure::BadName;
+    default: return PlatformFailure::Other;
+    }
+}
+
+}  // namespace kx

@@ -54,3 +54,42 @@ int LoadStringText(uint32_t id, char *out, int size) {
 }
 
 }  // namespace kx
+
+namespace kx {
+
+PlatformFailure FailureOfCode(uint32_t code) {
+    switch (code) {
+    case ERROR_SUCCESS: return PlatformFailure::None;
+    case ERROR_FILE_NOT_FOUND:
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_DRIVE:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_MOD_NOT_FOUND:
+    case ERROR_PROC_NOT_FOUND:
+        return PlatformFailure::NotFound;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+        return PlatformFailure::AccessDenied;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+        return PlatformFailure::InUse;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        return PlatformFailure::Exists;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+        return PlatformFailure::NoMemory;
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+        return PlatformFailure::DiskFull;
+    case ERROR_INVALID_NAME:
+    case ERROR_BAD_PATHNAME:
+    case ERROR_FILENAME_EXCED_RANGE:
+        return PlatformFailure::BadName;
+    default:
+        return PlatformFailure::Other;
+    }
+}
+
+}  // namespace kx

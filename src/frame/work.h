@@ -6,8 +6,11 @@
 
 namespace kx {
 
-// Test hook: the next n work block allocations fail as if memory had run out.
-void FailNextAllocations(int n);
+// The allocation gate, asked before each work block and each global block the library takes:
+// true makes that allocation fail as if memory had run out. None by default; a test puts one
+// in place to walk the paths where memory runs out (null removes it).
+using AllocationGate = bool (*)();
+void SetAllocationGate(AllocationGate gate);
 bool AllocationShouldFail();
 
 template <typename T>

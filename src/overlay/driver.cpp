@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/module.h"
+#include "frame/platform.h"
 #include "frame/work.h"
 
 namespace kx {
@@ -17,36 +18,27 @@ void *NewGlobal(size_t size) {
 // A locked view of a global block, unlocked on every path out.
 class Locked {
 public:
-    explicit Locked(void *handle) : h_(handle), p_(static_cast<unsigned char *>(LockGlobalBlock(handle))) {}
-    Locked(const Locked &) = delete;
-    Locked &operator=(const Locked &) = delete;
-    ~Locked() {
-        if (p_) UnlockGlobalBlock(h_);
-    }
+    explicit Locked(void *handle)
+        : p_(static_cast<unsigned char *>(LockGlobalBlock(handle))), lock_(p_ ? handle : nullptr) {}
     unsigned char *get() const { return p_; }
 
 private:
-    void *h_;
     unsigned char *p_;
+    Owner<void, UnlockGlobalBlock> lock_;
 };
 
-template <typename F>
-F Callback(DriverLibrary *library, const char *name) {
-    return reinterpret_cast<F>(DriverProc(library, name));
-}
-
-DriverLibrary *LoadNamed(const char *driverModule) {
+Module *LoadNamed(const char *driverModule) {
     if (!driverModule || !*driverModule) return nullptr;
-    return LoadDriverLibrary(driverModule);
+    return LoadModule(driverModule);
 }
 
 }  // namespace
 
 void *GetDriverCapabilities(const char *printerName, const char *driverModule,
                             uint16_t *countA, uint16_t *countB) {
-    DriverLibraryOwner library(LoadNamed(driverModule));
+    ModuleOwner library(LoadNamed(driverModule));
     if (!library) return nullptr;
-    auto proc = Callback<KXFormDrvSupportCapabilitiesProc>(library.get(), "KXFormDrvSupportCapabilities");
+    auto proc = FindEntryAs<KXFormDrvSupportCapabilitiesProc>(library.get(), "KXFormDrvSupportCapabilities");
     if (!proc) return nullptr;
     uint16_t a = 0, b = 0;
     if (!proc(printerName, 0, &a, &b)) return nullptr;
@@ -112,9 +104,9 @@ void PreparePrinterSpecBlock(unsigned char *block, const PrinterSpecHeader &h,
 
 void *GetDriverPrinterSpec(const char *printerName, const char *driverModule, uint16_t specId,
                            PrinterSpecHeader *header) {
-    DriverLibraryOwner library(LoadNamed(driverModule));
+    ModuleOwner library(LoadNamed(driverModule));
     if (!library) return nullptr;
-    auto proc = Callback<KXFormPrinterSpecProc>(library.get(), "KXFormPrinterSpec");
+    auto proc = FindEntryAs<KXFormPrinterSpecProc>(library.get(), "KXFormPrinterSpec");
     if (!proc) return nullptr;
     PrinterSpecHeader h{};
     if (!proc(printerName, 0, specId, &h)) return nullptr;
@@ -217,9 +209,9 @@ void *BuildPaperList(const char *printerName, const char *driverModule, uint16_t
 
 int GetDriverHelpFile(const char *printerName, const char *driverModule, char *out261) {
     if (!out261) return 0;
-    DriverLibraryOwner library(LoadNamed(driverModule));
+    ModuleOwner library(LoadNamed(driverModule));
     if (!library) return 0;
-    auto proc = Callback<KXFormHelpFileProc>(library.get(), "KXFormHelpFile");
+    auto proc = FindEntryAs<KXFormHelpFileProc>(library.get(), "KXFormHelpFile");
     if (!proc) return 0;
     std::memset(out261, 0, 261);
     proc(printerName, 0, out261);

@@ -9,16 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/owner.h"
 #include "kxform.h"
 
 namespace kx {
 
 // ---- platform edge (driver_win.cpp; driver_posix.cpp stands in on the host) --------------
-struct DriverLibrary;
-DriverLibrary *LoadDriverLibrary(const char *path);  // null when it cannot be loaded
-void *DriverProc(DriverLibrary *library, const char *name);  // null when not exported
-void FreeDriverLibrary(DriverLibrary *library);
-
 // Global memory blocks: zero-filled, movable; handles are locked for access.
 void *AllocGlobalBlock(size_t size);
 void *LockGlobalBlock(void *handle);
@@ -27,54 +23,8 @@ void *ShrinkGlobalBlock(void *handle, size_t size);  // the new handle, or null 
 size_t GlobalBlockSize(void *handle);
 void FreeGlobalBlock(void *handle);
 
-// The host stand-in's modules: a test registers callbacks under a module name.
-struct HostDriver {
-    KXFormDrvSupportCapabilitiesProc capabilities;
-    KXFormPrinterSpecProc printerSpec;
-    KXFormHelpFileProc helpFile;
-    KXFormRegisterHDDProc registerHdd;
-    KXFormRegisterHDDExProc registerHddEx;
-};
-void RegisterHostDriver(const char *name, const HostDriver *driver);  // null driver removes
-
-// One owner per loaded module and per global block.
-class DriverLibraryOwner {
-public:
-    explicit DriverLibraryOwner(DriverLibrary *l) : l_(l) {}
-    DriverLibraryOwner(const DriverLibraryOwner &) = delete;
-    DriverLibraryOwner &operator=(const DriverLibraryOwner &) = delete;
-    ~DriverLibraryOwner() {
-        if (l_) FreeDriverLibrary(l_);
-    }
-    DriverLibrary *get() const { return l_; }
-    explicit operator bool() const { return l_ != nullptr; }
-
-private:
-    DriverLibrary *l_;
-};
-
-class GlobalBlockOwner {
-public:
-    GlobalBlockOwner() = default;
-    explicit GlobalBlockOwner(void *h) : h_(h) {}
-    GlobalBlockOwner(const GlobalBlockOwner &) = delete;
-    GlobalBlockOwner &operator=(const GlobalBlockOwner &) = delete;
-    ~GlobalBlockOwner() { reset(); }
-    void *get() const { return h_; }
-    void *release() {
-        void *h = h_;
-        h_ = nullptr;
-        return h;
-    }
-    void reset(void *h = nullptr) {
-        if (h_) FreeGlobalBlock(h_);
-        h_ = h;
-    }
-    explicit operator bool() const { return h_ != nullptr; }
-
-private:
-    void *h_ = nullptr;
-};
+// One owner per global block.
+using GlobalBlockOwner = Owner<void, FreeGlobalBlock>;
 
 // ---- the operations ----------------------------------------------------------------------
 

@@ -33,16 +33,16 @@ const char *ChannelLabel(uint32_t kind) {
 
 int LoadChannelLibrary(const char *fileName, ChannelLibrary &lib) {
     const char *name = fileName ? fileName : "KBAPI.DLL";
-    void *module = LoadChannelModule(name);
+    ModuleOwner module(LoadModule(name));
     if (!module) {
         LogChannelLine("%s LoadLibrary Error: [%s]\r\n", kChannelLogPrefix, name);
         return 0;
     }
     ChannelLibrary l{};
-    l.module = module;
+    l.module = module.get();
     bool all = true;
     auto get = [&](auto &slot, const char *entry) {
-        void *p = FindChannelEntry(module, entry);
+        void *p = FindEntry(module.get(), entry);
         if (!p) all = false;
         slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(p);
     };
@@ -56,16 +56,17 @@ int LoadChannelLibrary(const char *fileName, ChannelLibrary &lib) {
     get(l.KBSend, "KBSend");
     get(l.KBReceive, "KBReceive");
     if (!all) {
-        FreeChannelModule(module);
+        module.reset();
         LogChannelLine("%s GetProcAddress Error\r\n", kChannelLogPrefix);
         return 0;
     }
     int r = l.KBInitialize();
     if (r == 0) {
+        module.release();  // the binding holds it until ReleaseChannelLibrary
         lib = l;
         return 1;
     }
-    FreeChannelModule(module);
+    module.reset();
     LogChannelLine("%s Initialize Error: %d\r\n", kChannelLogPrefix, r);
     return r == 1 ? 0 : r;
 }
@@ -77,7 +78,7 @@ int ReleaseChannelLibrary(ChannelLibrary &lib) {
         LogChannelLine("%s Release Error: %d\r\n", kChannelLogPrefix, r);
         return r;
     }
-    FreeChannelModule(lib.module);
+    ReleaseModule(lib.module);
     lib = ChannelLibrary{};
     return 1;
 }

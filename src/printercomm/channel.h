@@ -3,6 +3,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/platform.h"
+
 namespace kx {
 
 constexpr uint32_t kChannelSnmp = 0x4;
@@ -21,7 +23,7 @@ using KBSendFn = int (*)(int, const void *, int);
 using KBReceiveFn = int (*)(int, void *, uint32_t *, uint32_t);
 
 struct ChannelLibrary {
-    void *module;
+    Module *module;
     KBInitializeFn KBInitialize;
     KBReleaseFn KBRelease;
     KBGetDeviceIDFn KBGetDeviceID;
@@ -32,11 +34,6 @@ struct ChannelLibrary {
     KBSendFn KBSend;
     KBReceiveFn KBReceive;
 };
-
-// Platform: load a module by file name, resolve a name in it, unload it.
-void *LoadChannelModule(const char *fileName);
-void *FindChannelEntry(void *module, const char *name);
-void FreeChannelModule(void *module);
 
 int LoadChannelLibrary(const char *fileName, ChannelLibrary &lib);
 int ReleaseChannelLibrary(ChannelLibrary &lib);

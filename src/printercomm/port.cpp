@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "frame/messages.h"
 #include "frame/platform.h"
 #include "printercomm/log.h"
 #include "printercomm/settings.h"
@@ -53,7 +54,7 @@ void Box(const char *format, const char *a, const char *b = nullptr, const char 
     if (!IsPortInfoEnabled()) return;
     char text[1024];
     std::snprintf(text, sizeof text, format, a, b ? b : "", c ? c : "");
-    ShowPortInfoBox(text);
+    ShowBox(nullptr, text, "Zeppa!3 Port Information", kStyleInformation);
 }
 
 void LocalBox(const char *label, const char *port) { Box("Local\n%s\n[%s]", label, port); }
@@ -138,8 +139,8 @@ bool MatchMonitorTable(const PortMonitorRow *table, const char *port, char *addr
         std::strcat(key, port);
         char value[81] = {};
         uint32_t got = 0;
-        if (!ReadMachineValue(key, row->firstValue, value, 80, &got) &&
-            !ReadMachineValue(key, row->secondValue, value, 80, &got))
+        if (!RegistryReadValue(RegistryRoot::LocalMachine, key, row->firstValue, value, 80, &got) &&
+            !RegistryReadValue(RegistryRoot::LocalMachine, key, row->secondValue, value, 80, &got))
             continue;
         value[got < 80 ? got : 80] = 0;
         if (address && size > 0) {

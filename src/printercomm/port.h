@@ -48,10 +48,8 @@ extern const PortMonitorRow kPortMonitors2000[];
 int ClassifyPortName(const char *port, OsFamily family, char *address, size_t size);
 
 // Platform: the spooler's port name of a printer (false when there is none or it does not
-// fit), a value under HKEY_LOCAL_MACHINE, the port information box.
+// fit).
 bool GetPrinterPortName(const char *printer, char *out, uint32_t size);
-bool ReadMachineValue(const char *key, const char *value, void *out, uint32_t size, uint32_t *got);
-void ShowPortInfoBox(const char *text);
 
 int ClassifyPrinterPort(const char *printer, char *address, size_t size);
 int ResolvePortOverChannel(const char *printer, ChannelLibrary &lib, char *address, size_t size);

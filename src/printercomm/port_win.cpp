@@ -1,4 +1,4 @@
-// The spooler's port name, the port monitors' registry values and the information box.
+// The spooler's port name of a printer.
 #include <windows.h>
 #include <winspool.h>
 
@@ -30,21 +30,6 @@ bool GetPrinterPortName(const char *printer, char *out, uint32_t size) {
     }
     ClosePrinter(h);
     return ok;
-}
-
-bool ReadMachineValue(const char *key, const char *value, void *out, uint32_t size, uint32_t *got) {
-    HKEY k;
-    if (RegOpenKeyExA(HKEY_LOCAL_MACHINE, key, 0, KEY_READ, &k) != ERROR_SUCCESS) return false;
-    DWORD type = 0, length = size;
-    LONG r = RegQueryValueExA(k, value, nullptr, &type, static_cast<BYTE *>(out), &length);
-    RegCloseKey(k);
-    if (r != ERROR_SUCCESS || length > size) return false;
-    *got = length;
-    return true;
-}
-
-void ShowPortInfoBox(const char *text) {
-    MessageBoxA(nullptr, text, "Zeppa!3 Port Information", MB_OK | MB_ICONINFORMATION);
 }
 
 }  // namespace kx

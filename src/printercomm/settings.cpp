@@ -3,7 +3,13 @@
 
 #include <cstring>
 
+#include "frame/platform.h"
+
 namespace kx {
+
+bool ReadLibraryValue(const char *name, void *out, uint32_t size, uint32_t *got) {
+    return RegistryReadValue(RegistryRoot::CurrentUser, kLibraryKey, name, out, size, got);
+}
 
 uint32_t GetEnterpriseNumber() {
     unsigned char value[16] = {};

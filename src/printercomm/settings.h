@@ -9,6 +9,8 @@ namespace kx {
 constexpr uint32_t kDefaultEnterpriseNumber = 32473;
 constexpr const char *kDefaultSnmpCommunity = "kelpra";
 
+constexpr const char *kLibraryKey = "Software\\KAXON\\KAXON Zeppa!3 DLL";
+
 // Reads one value of the library's key (opened for reading, closed again). True when the
 // key and value exist and the value fits size bytes; got receives its byte count.
 bool ReadLibraryValue(const char *name, void *out, uint32_t size, uint32_t *got);
@@ -20,11 +22,5 @@ uint32_t GetEnterpriseNumber();
 // The community of every SNMP request: value "SnmpCommunity" (text), "kelpra" when missing
 // or empty. Cut to size - 1 characters.
 void GetSnmpCommunity(char *out, size_t size);
-
-#ifndef _WIN32
-// Host build: the values stand in memory; null text removes the value.
-void SetHostLibraryValue(const char *name, const void *bytes, uint32_t length);
-void ClearHostLibraryValues();
-#endif
 
 }  // namespace kx

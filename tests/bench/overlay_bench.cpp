@@ -1,15 +1,21 @@
 // Benchmark of the overlay services on a database at its limits: 4,096 named forms, 256 device
-// overlay forms, groups of 256 entries. For each operation: time per call, bytes read and
-// written per call (a counting file layer in front of the platform's own), and the largest
-// single allocation made during the calls. The library's code runs in this process, as it
-// runs inside the driver's.
+// overlay forms, groups of 256 entries. For each operation: time per call, the platform work of
+// a call (profile reads, file opens, existence checks; bytes read and written through a
+// counting file layer in front of the platform's own), and the largest single allocation made
+// during the calls. The library's code runs in this process, as it runs inside the driver's.
+//
+// Built with the SQLite amalgamation (KX_BENCH_SQLITE), it also times the same operations on
+// the same facts held in an SQLite database, opened per call and kept open, after checking
+// that each gives the library's answer.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,10 +24,17 @@
 #include "formdb/grouplist.h"
 #include "formdb/profile.h"
 #include "frame/bytes.h"
+#include "frame/messages.h"
 #include "frame/module.h"
 #include "frame/platform.h"
 #include "kxform.h"
 #include "support/settings.h"
+#ifndef KX_BENCH_SQLITE
+#define KX_BENCH_SQLITE 0
+#endif
+#if KX_BENCH_SQLITE
+#include "bench/sqlite_baseline.h"
+#endif
 
 // ---- the largest allocation ------------------------------------------------------------
 // The replacement operators pair malloc with free themselves.
@@ -47,10 +60,33 @@ void operator delete[](void *p) noexcept { std::free(p); }
 void operator delete(void *p, size_t) noexcept { std::free(p); }
 void operator delete[](void *p, size_t) noexcept { std::free(p); }
 
+// ---- the platform calls -----------------------------------------------------------------
+// The link binds the library's profile reads and existence checks to these counters (see
+// CMakeLists.txt); each passes the call on unchanged.
+static uint64_t g_profileReads = 0, g_pathChecks = 0;
+extern "C" {
+uint32_t __real__ZN2kx11ProfileReadEPKcS1_S1_Pcj(const char *, const char *, const char *, char *, uint32_t);
+uint32_t __real__ZN2kx11ProfileKeysEPKcS1_Pcj(const char *, const char *, char *, uint32_t);
+bool __real__ZN2kx10PathExistsEPKc(const char *);
+uint32_t __wrap__ZN2kx11ProfileReadEPKcS1_S1_Pcj(const char *file, const char *section, const char *key,
+                                                 char *out, uint32_t size) {
+    ++g_profileReads;
+    return __real__ZN2kx11ProfileReadEPKcS1_S1_Pcj(file, section, key, out, size);
+}
+uint32_t __wrap__ZN2kx11ProfileKeysEPKcS1_Pcj(const char *file, const char *section, char *out, uint32_t size) {
+    ++g_profileReads;
+    return __real__ZN2kx11ProfileKeysEPKcS1_Pcj(file, section, out, size);
+}
+bool __wrap__ZN2kx10PathExistsEPKc(const char *path) {
+    ++g_pathChecks;
+    return __real__ZN2kx10PathExistsEPKc(path);
+}
+}
+
 // ---- the counting file layer -------------------------------------------------------------
 namespace {
 
-uint64_t g_read = 0, g_written = 0;
+uint64_t g_read = 0, g_written = 0, g_opens = 0;
 
 struct Counted {
     kx::File base;
@@ -75,6 +111,7 @@ void CClose(kx::File *f) {
 }
 const kx::FileOps kCountedOps = {CRead, CWrite, CSeek, CSize, CTruncate, CClose};
 kx::File *CountingOpen(const char *path, kx::FileMode mode) {
+    ++g_opens;
     kx::File *inner = kx::PlatformFileOpener()(path, mode);
     if (!inner) return nullptr;
     return &(new Counted{{&kCountedOps}, inner})->base;
@@ -94,6 +131,12 @@ std::string GroupFileOf(int number) {
     return g_dir + name;
 }
 
+#if KX_BENCH_SQLITE
+// The facts of the database as written, for the SQLite baseline.
+std::vector<kxbench::FormFact> g_formFacts;
+std::vector<kxbench::EntryFact> g_entryFacts;
+#endif
+
 // The form name list and the group name list, written whole with the library's encoders.
 void WriteLists(const char *formPath, const char *groupPath) {
     std::vector<std::string> texts;
@@ -112,6 +155,9 @@ void WriteLists(const char *formPath, const char *groupPath) {
         kx::EncodeFormRecord(r, raw);
         forms.insert(forms.end(), raw, raw + sizeof raw);
         texts.push_back(named ? g_dir : std::to_string(i - kNamed + 1));
+#if KX_BENCH_SQLITE
+        g_formFacts.push_back({r.number, r.name, r.description, r.side, r.paperSource, r.formFlags, texts.back()});
+#endif
     }
     FILE *f = std::fopen(formPath, "wb");
     std::fwrite(forms.data(), 1, forms.size(), f);
@@ -134,40 +180,87 @@ void WriteLists(const char *formPath, const char *groupPath) {
     std::fclose(f);
 }
 
-// Records count overlays of distinct resolutions into a form: the road a driver takes.
-void RecordGroup(int number, int count) {
-    for (int i = 0; i < count; ++i) {
-        OverlaySettings s = Settings(static_cast<uint16_t>(100 + i));
-        char path[261];
-        if (!KXGetOverlayForm(&s, "bench", number, path)) {
-            std::fprintf(stderr, "recording %d into form %d failed\n", i, number);
-            std::exit(1);
-        }
+// Records one overlay into a form: the road a driver takes.
+void Record(int number, OverlaySettings s) {
+    char path[261];
+    if (!KXGetOverlayForm(&s, "bench", number, path)) {
+        std::fprintf(stderr, "recording at %u dpi into form %d failed\n", unsigned(s.resolution), number);
+        std::exit(1);
     }
+#if KX_BENCH_SQLITE
+    const std::string made(path);
+    g_entryFacts.push_back({number, s, 1, made.substr(made.rfind('\\') + 1)});
+#endif
 }
+
+// Records count overlays of distinct resolutions into a form.
+void RecordGroup(int number, int count) {
+    for (int i = 0; i < count; ++i) Record(number, Settings(static_cast<uint16_t>(100 + i)));
+}
+
+// A form given a copy of another's group file: the same entries, naming the same files.
+void CopyGroup(int from, int to, const char *groupPath) {
+    CopyFileA(GroupFileOf(from).c_str(), GroupFileOf(to).c_str(), FALSE);
+    kx::SetGroupNameEntry(groupPath, static_cast<uint32_t>(to - 1), GroupFileOf(to).c_str());
+#if KX_BENCH_SQLITE
+    std::vector<kxbench::EntryFact> copies;
+    for (const kxbench::EntryFact &e : g_entryFacts)
+        if (e.form == from) copies.push_back({to, e.settings, e.side, e.file});
+    g_entryFacts.insert(g_entryFacts.end(), copies.begin(), copies.end());
+#endif
+}
+
+using Call = std::function<void()>;
 
 struct Row {
     std::string what;
-    double microseconds;
-    double read, written;
+    double library, perCall = 0, kept = 0;  // microseconds per call
+    double read, written, opens, profileReads, pathChecks;
     size_t largest;
     std::string need;
 };
 
-template <typename Call>
-Row Measure(const std::string &what, int iterations, Call call, const std::string &need = "") {
-    call();  // warm the file cache
-    g_read = g_written = 0;
-    g_largest = 0;
-    g_watch = true;
-    LARGE_INTEGER f, a, b;
+double Now() {
+    LARGE_INTEGER f, t;
     QueryPerformanceFrequency(&f);
-    QueryPerformanceCounter(&a);
-    for (int i = 0; i < iterations; ++i) call();
-    QueryPerformanceCounter(&b);
-    g_watch = false;
-    double us = 1e6 * double(b.QuadPart - a.QuadPart) / double(f.QuadPart) / iterations;
-    return {what, us, double(g_read) / iterations, double(g_written) / iterations, g_largest, need};
+    QueryPerformanceCounter(&t);
+    return 1e6 * double(t.QuadPart) / double(f.QuadPart);
+}
+
+// Times the library's call and the baseline's calls (empty where there is none) in rounds,
+// taking turns, so that all share the machine's state of the moment; each time is the median
+// round's time per call. The counts are the library's, per call.
+constexpr int kRounds = 5;
+Row Measure(const std::string &what, int iterations, const Call &library, const Call &perCall,
+            const Call &kept, const std::string &need = "") {
+    const Call *calls[] = {&library, &perCall, &kept};
+    for (const Call *c : calls)
+        if (*c) (*c)();  // warm the file cache
+    int rounds = std::min(kRounds, iterations);
+    int each = std::max(1, iterations / rounds);
+    std::vector<double> times[3];
+    g_read = g_written = g_opens = g_profileReads = g_pathChecks = 0;
+    g_largest = 0;
+    for (int round = 0; round < rounds; ++round) {
+        for (int v = 0; v < 3; ++v) {
+            if (!*calls[v]) continue;
+            g_watch = v == 0;
+            double start = Now();
+            for (int i = 0; i < each; ++i) (*calls[v])();
+            times[v].push_back((Now() - start) / each);
+            g_watch = false;
+        }
+    }
+    auto median = [](std::vector<double> &t) {
+        if (t.empty()) return 0.0;
+        std::sort(t.begin(), t.end());
+        return t[t.size() / 2];
+    };
+    double n = double(rounds) * each;
+    Row r{what, median(times[0]), median(times[1]), median(times[2]),
+          double(g_read) / n, double(g_written) / n, double(g_opens) / n, double(g_profileReads) / n,
+          double(g_pathChecks) / n, g_largest, need};
+    return r;
 }
 
 // What a search must read at least: the list's header, the records up to the form, one
@@ -176,6 +269,94 @@ uint64_t SearchNeed(int index) {
     uint64_t text = 2 + g_dir.size() + 11;
     return 35 + uint64_t(index + 1) * 290 + 36 + 4 + text + 64 + 38ull * kEntries + 4 + 2 + 12;
 }
+
+#if KX_BENCH_SQLITE
+[[noreturn]] void Mismatch(const std::string &what, const std::string &detail) {
+    std::fprintf(stderr, "%s: the SQLite baseline answers differently: %s\n", what.c_str(), detail.c_str());
+    std::exit(6);
+}
+
+bool FileIsThere(const char *path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+
+[[noreturn]] void Failed(const kxbench::SqliteBaseline &b, const char *what) {
+    std::fprintf(stderr, "SQLite baseline, %s: %s\n", what, b.error().c_str());
+    std::exit(7);
+}
+
+// The library's search and each baseline's give the same result, printer form number and
+// overlay path (where a file is chosen).
+void CheckSearch(kxbench::SqliteBaseline *const *baselines, size_t count, const std::string &what,
+                 OverlaySettings settings, std::vector<uint16_t> caps, int32_t form) {
+    char path[261] = "";
+    // -1 is the search's "no printer form"; a form that does not exist leaves the number as it
+    // was, so it starts there.
+    int16_t number = -1;
+    SearchContext c{};
+    c.settings = &settings;
+    c.capabilityCount = static_cast<uint16_t>(caps.size());
+    c.capabilities = caps.data();
+    c.formNumber = form;
+    c.deviceFormNumber = &number;
+    c.overlayPath = path;
+    const SearchResult answer = KXSearchFormEx(form < 0 ? -141 : 141, &c);
+    const bool named = answer && form >= 0;
+    for (size_t i = 0; i < count; ++i) {
+        kxbench::SqliteBaseline *b = baselines[i];
+        char got[261] = "";
+        int16_t gotNumber = 0;
+        SearchResult result = b->Search(settings, c.capabilityCount, caps.data(), form, &gotNumber, got);
+        if (!result && !b->error().empty()) Failed(*b, "search");
+        if (result != answer || gotNumber != number || (named && std::strcmp(path, got) != 0))
+            Mismatch("search of form " + std::to_string(form) + ", " + what,
+                     "result " + std::to_string(result) + " / " + std::to_string(answer) + ", device " +
+                         std::to_string(gotNumber) + " / " + std::to_string(number) + ", path " + got + " / " +
+                         (named ? path : ""));
+    }
+}
+
+// Searches whose answers come from each rule of the choice and of the match, and searches that
+// find nothing.
+void CheckSearches(kxbench::SqliteBaseline *const *baselines, size_t count) {
+    const std::vector<uint16_t> caps(std::begin(g_caps), std::end(g_caps));
+    OverlaySettings colour = Settings(355), a3 = Settings(355), noZoom = Settings(355);
+    colour.colour = 1;
+    a3.paper.width = a3.outputPaper.width = 2970;
+    a3.paper.length = a3.outputPaper.length = 4200;
+    noZoom.zoomRate = 0;
+    OverlaySettings within = Settings(355), outside = Settings(355);
+    within.paper = within.outputPaper = {2102, 2968, 2102, 2968, 256, "user"};
+    outside.paper = outside.outputPaper = {2103, 2970, 2103, 2970, 256, "user"};
+    const struct {
+        const char *what;
+        int32_t form;
+        OverlaySettings settings;
+        std::vector<uint16_t> caps;
+    } cases[] = {
+        {"the first entry's resolution", 1, Settings(100), caps},
+        {"a resolution no entry has: the last entry of the graphic mode", 1, Settings(600), caps},
+        {"another graphic mode: the last entry with the resolution", 1, kxtest::A4Settings(200, 0x12), caps},
+        {"another graphic mode and resolution: the first entry that fits", 1, kxtest::A4Settings(600, 0x12), caps},
+        {"enhanced settings, the entries' plain mode", 1, kxtest::A4Settings(150, 0x22), {1}},
+        {"a user-defined paper within 0.2 mm", 1, within, caps},
+        {"a user-defined paper 0.3 mm off", 1, outside, caps},
+        {"colour settings", 1, colour, caps},
+        {"A3 paper", 1, a3, caps},
+        {"a zero zoom rate", 1, noZoom, caps},
+        {"no capability value reaches the level", 1, Settings(355), {0}},
+        {"a colour capability value only", 1, Settings(355), {0x4001}},
+        {"no capability values", 1, Settings(355), {}},
+        {"mixed modes: the last entry of the graphic mode before the resolution's", 3,
+         kxtest::A4Settings(300, 0x12), caps},
+        {"mixed modes: the enhanced entry, with a monochrome value above 1", 3, kxtest::A4Settings(300, 0x22), caps},
+        {"mixed modes: no enhanced entry without one", 3, kxtest::A4Settings(300, 0x22), {1}},
+        {"a form without entries", 4, Settings(355), caps},
+        {"a form that does not exist", 5000, Settings(355), caps},
+        {"the first device overlay form", -1, Settings(355), caps},
+        {"a device overlay form that does not exist", -300, Settings(355), caps},
+    };
+    for (const auto &t : cases) CheckSearch(baselines, count, t.what, t.settings, t.caps, t.form);
+}
+#endif
 
 }  // namespace
 
@@ -197,63 +378,160 @@ int main(int argc, char **argv) {
     WriteLists(forms, groups);
     RecordGroup(1, kEntries);
     RecordGroup(2, kEntries - 1);
-    for (int n : {2048, 4096}) {
-        CopyFileA(GroupFileOf(1).c_str(), GroupFileOf(n).c_str(), FALSE);
-        kx::SetGroupNameEntry(groups, static_cast<uint32_t>(n - 1), GroupFileOf(n).c_str());
+    for (int n : {2048, 4096}) CopyGroup(1, n, groups);
+    // Entries of three graphic modes in form 3, for the checks of the baseline's choice.
+    for (uint16_t mode : {0x02, 0x12, 0x22}) Record(3, kxtest::A4Settings(mode == 0x12 ? 600 : 300, mode));
+
+#if KX_BENCH_SQLITE
+    // The same facts in SQLite, in a directory of its own: wine looks a name that is not
+    // there up by reading the whole directory, and SQLite looks for its journal at every
+    // transaction, which in the system directory (over 700 files) would cost it about 0.15 ms
+    // each time that Windows does not charge. The library opens only files that are there.
+    const std::string sqliteDir = std::string(temp) + "kxbench-sqlite";
+    CreateDirectoryA(sqliteDir.c_str(), nullptr);
+    const std::string sqlitePath = sqliteDir + "\\forms.sqlite";
+    std::string error;
+    if (!kxbench::SqliteBaseline::Create(sqlitePath, g_formFacts, g_entryFacts, &error)) {
+        std::fprintf(stderr, "the SQLite database cannot be made: %s\n", error.c_str());
+        return 1;
     }
+    kxbench::SqliteBaseline perCall(sqlitePath, kxbench::SqliteBaseline::Mode::PerCall);
+    kxbench::SqliteBaseline kept(sqlitePath, kxbench::SqliteBaseline::Mode::Kept);
+    kxbench::SqliteBaseline *const baselines[] = {&perCall, &kept};
+    CheckSearches(baselines, 2);
+#endif
 
     kx::SetFileOpener(CountingOpen);
     std::vector<Row> rows;
     // The settings that only the last entry has: the search walks every entry.
     OverlaySettings last = Settings(100 + kEntries - 1);
-    char path[261];
-    int16_t device;
-    for (int form : {1, 2048, 4096}) {
+    for (int form : {1, 2048, 4096, -kDevice}) {
+        const bool device = form < 0;
+        char path[261] = "";
+        int16_t number = 0;
         SearchContext c{};
         c.settings = &last;
         c.capabilityCount = 2;
         c.capabilities = g_caps;
         c.formNumber = form;
-        c.deviceFormNumber = &device;
+        c.deviceFormNumber = &number;
         c.overlayPath = path;
-        char need[64];
-        std::snprintf(need, sizeof need, "%llu", static_cast<unsigned long long>(SearchNeed(form - 1)));
-        rows.push_back(Measure("KXSearchFormEx (141), form " + std::to_string(form), iterations,
+        const int16_t code = device ? -141 : 141;
+        Call perCallSearch, keptSearch;
+#if KX_BENCH_SQLITE
+        CheckSearch(baselines, 2, "the last entry's settings", last, {std::begin(g_caps), std::end(g_caps)}, form);
+        auto search = [&, form](kxbench::SqliteBaseline *b) {
+            return [&last, b, form] {
+                char got[261];
+                int16_t gotNumber;
+                if (!b->Search(last, 2, g_caps, form, &gotNumber, got)) Failed(*b, "search");
+            };
+        };
+        perCallSearch = search(&perCall);
+        keptSearch = search(&kept);
+#endif
+        std::string what = device ? "KXSearchFormEx (-141), device form -256"
+                                  : "KXSearchFormEx (141), form " + std::to_string(form);
+        std::string need;
+        if (!device) need = std::to_string(static_cast<unsigned long long>(SearchNeed(form - 1)));
+        rows.push_back(Measure(what, iterations,
                                [&] {
-                                   if (!KXSearchFormEx(141, &c)) std::exit(3);
+                                   if (!KXSearchFormEx(code, &c)) std::exit(3);
                                },
-                               need));
+                               perCallSearch, keptSearch, need));
     }
-    {
-        SearchContext c{};
-        c.settings = &last;
-        c.capabilityCount = 2;
-        c.capabilities = g_caps;
-        c.formNumber = -kDevice;
-        c.deviceFormNumber = &device;
-        c.overlayPath = path;
-        rows.push_back(Measure("KXSearchFormEx (-141), device form -256", iterations, [&] {
-            if (!KXSearchFormEx(-141, &c)) std::exit(3);
-        }));
-    }
+
     OverlaySettings fresh = Settings(90);
+    char path[261];
+    Call perCallRecord, keptRecord;
+#if KX_BENCH_SQLITE
+    {
+        // The same file named for the recording, there until the recording is undone.
+        char answer[261];
+        if (!KXGetOverlayForm(&fresh, "", 2, answer) || !KXErrorForm(2, answer)) return 4;
+        for (kxbench::SqliteBaseline *b : baselines) {
+            char got[261] = "";
+            if (!b->Record(fresh, 2, got)) Failed(*b, "record");
+            if (std::string(got) != answer) Mismatch("recording into form 2", std::string(got) + " / " + answer);
+            if (!FileIsThere(got)) Mismatch("recording into form 2", "no file made");
+            if (!b->Undo(2, got)) Failed(*b, "undo");
+            if (FileIsThere(got)) Mismatch("undoing the recording", "the file stays");
+        }
+    }
+    auto recordUndo = [&](kxbench::SqliteBaseline *b) {
+        return [&fresh, b] {
+            char got[261];
+            if (!b->Record(fresh, 2, got)) Failed(*b, "record");
+            if (!b->Undo(2, got)) Failed(*b, "undo");
+        };
+    };
+    perCallRecord = recordUndo(&perCall);
+    keptRecord = recordUndo(&kept);
+#endif
     rows.push_back(Measure("KXGetOverlayForm + KXErrorForm, form 2 (255 -> 256 -> 255 entries)",
-                           std::max(1, iterations / 4), [&] {
+                           std::max(1, iterations / 4),
+                           [&] {
                                if (!KXGetOverlayForm(&fresh, "", 2, path) || !KXErrorForm(2, path)) std::exit(4);
-                           }));
+                           },
+                           perCallRecord, keptRecord));
+
     std::vector<uint32_t> numbers(kNamed + 1);
     std::vector<char> names((kNamed + 1) * 25);
-    rows.push_back(Measure("KXGetFormList, all 4,097 rows", std::max(1, iterations / 4), [&] {
+    Call perCallList, keptList;
+#if KX_BENCH_SQLITE
+    char closing[25];
+    kx::LoadMessageText(kx::kMsgNoForm, closing, sizeof closing);
+    {
         uint32_t count = 0;
-        if (!KXGetFormList(nullptr, 0, kNamed, 0, &count, numbers.data(), names.data()) || count != kNamed + 1)
-            std::exit(5);
-    }));
+        if (!KXGetFormList(nullptr, 0, kNamed, 0, &count, numbers.data(), names.data())) return 5;
+        for (kxbench::SqliteBaseline *b : baselines) {
+            std::vector<uint32_t> gotNumbers(kNamed + 1, 0xFFFFFFFFu);
+            std::vector<char> gotNames(names.size(), 'x');
+            uint32_t gotCount = 0;
+            if (!b->FormList(0, kNamed, closing, &gotCount, gotNumbers.data(), gotNames.data()))
+                Failed(*b, "form list");
+            if (gotCount != count) Mismatch("form list", std::to_string(gotCount) + " / " + std::to_string(count) + " rows");
+            // Rows compare by number and name text (the library leaves the closing row's
+            // bytes after its terminator as they come).
+            for (uint32_t i = 0; i < count; ++i) {
+                const char *want = &names[i * 25], *have = &gotNames[i * 25];
+                if (gotNumbers[i] != numbers[i] || strnlen(have, 25) == 25 || std::strncmp(want, have, 25) != 0)
+                    Mismatch("form list", "row " + std::to_string(i) + ": " + std::to_string(gotNumbers[i]) + " " +
+                                              std::string(have, strnlen(have, 25)) + " / " +
+                                              std::to_string(numbers[i]) + " " + std::string(want, strnlen(want, 25)));
+            }
+        }
+    }
+    auto list = [&](kxbench::SqliteBaseline *b) {
+        return [&numbers, &names, &closing, b] {
+            uint32_t count = 0;
+            if (!b->FormList(0, kNamed, closing, &count, numbers.data(), names.data()) || count != kNamed + 1)
+                Failed(*b, "form list");
+        };
+    };
+    perCallList = list(&perCall);
+    keptList = list(&kept);
+#endif
+    rows.push_back(Measure("KXGetFormList, all 4,097 rows", std::max(1, iterations / 4),
+                           [&] {
+                               uint32_t count = 0;
+                               if (!KXGetFormList(nullptr, 0, kNamed, 0, &count, numbers.data(), names.data()) ||
+                                   count != kNamed + 1)
+                                   std::exit(5);
+                           },
+                           perCallList, keptList));
     kx::SetFileOpener(nullptr);
 
-    std::printf("| operation | time per call | bytes read per call | needed at least | bytes written per call | largest allocation |\n");
-    std::printf("|---|---:|---:|---:|---:|---:|\n");
-    for (const Row &r : rows)
-        std::printf("| %s | %.0f us | %.0f | %s | %.0f | %zu |\n", r.what.c_str(), r.microseconds, r.read,
-                    r.need.empty() ? "" : r.need.c_str(), r.written, r.largest);
+    const bool baseline = KX_BENCH_SQLITE != 0;
+    std::printf("| operation | library |%s profile reads per call | file opens per call | existence checks per call "
+                "| bytes read per call | needed at least | bytes written per call | largest allocation |\n",
+                baseline ? " SQLite, opened per call | SQLite, kept open | library / SQLite opened per call |" : "");
+    std::printf("|---|---:|%s---:|---:|---:|---:|---:|---:|---:|\n", baseline ? "---:|---:|---:|" : "");
+    for (const Row &r : rows) {
+        std::printf("| %s | %.0f us |", r.what.c_str(), r.library);
+        if (baseline) std::printf(" %.0f us | %.0f us | %.2f |", r.perCall, r.kept, r.library / r.perCall);
+        std::printf(" %.0f | %.0f | %.0f | %.0f | %s | %.0f | %zu |\n", r.profileReads, r.opens, r.pathChecks, r.read,
+                    r.need.c_str(), r.written, r.largest);
+    }
     return 0;
 }

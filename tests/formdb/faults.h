@@ -20,7 +20,7 @@
 #include "formdb/grouplist.h"
 #include "formdb/maintenance.h"
 #include "formdb/overlayfile.h"
-#include "frame/faultfile.h"
+#include "support/faultfile.h"
 #include "frame/filehelpers.h"
 #include "frame/platform.h"
 
@@ -197,7 +197,8 @@ std::vector<Scenario> Scenarios() {
     };
 }
 
-TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
+// Runs every scenario with each of its calls failing in turn, in the mode given.
+void EveryFailingCallLeavesOldOrDamagedFiles(kxtest::FaultMode mode) {
     int operations = 0, points = 0;
     std::map<std::string, int> totals;
     std::printf("%-46s %6s %6s %8s %10s\n", "operation", "calls", "old", "damaged", "new+damaged");
@@ -206,11 +207,11 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
         s.setup();
         std::vector<State> before;
         for (const char *p : kWatched) before.push_back(Snapshot(p));
-        kx::StartFaultLayer(0);
+        kxtest::StartFaultLayer(0);
         bool ok = s.run();
-        uint32_t calls = kx::StopFaultLayer();
+        uint32_t calls = kxtest::StopFaultLayer();
         ASSERT_TRUE(ok) << s.name;
-        EXPECT_LE(kx::LargestTransfer(), 5120u) << s.name;
+        EXPECT_LE(kxtest::LargestTransfer(), 5120u) << s.name;
         std::vector<State> after;
         for (const char *p : kWatched) after.push_back(Snapshot(p));
         ++operations;
@@ -218,10 +219,10 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
         for (uint32_t n = 1; n <= calls; ++n) {
             FreshDrive();
             s.setup();
-            kx::StartFaultLayer(n);
+            kxtest::StartFaultLayer(n, mode);
             bool result = s.run();
-            kx::StopFaultLayer();
-            ASSERT_TRUE(kx::FaultFired()) << s.name << " call " << n;
+            kxtest::StopFaultLayer();
+            ASSERT_TRUE(kxtest::FaultFired()) << s.name << " call " << n;
             EXPECT_FALSE(result) << s.name << ": success reported with call " << n << " failed";
             bool anyDamaged = false, anyNew = false;
             for (size_t i = 0; i < std::size(kWatched); ++i) {
@@ -256,6 +257,67 @@ TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
     std::printf("%d operations, %d injection points: %d left the old files, %d left a damaged "
                 "file, %d left new files beside a damaged one, 0 wrong\n",
                 operations, points, totals["old"], totals["damaged"], totals["mixed"]);
+}
+
+TEST(FaultInjection, EveryFailingCallLeavesOldOrDamagedFiles) {
+    EveryFailingCallLeavesOldOrDamagedFiles(kxtest::FaultMode::Once);
+}
+
+// The disk lost for good at each call: what an operation does to undo its first steps fails
+// as well, and still no file validates with content it did not have.
+TEST(FaultInjection, EveryCallFailingFromOneOnLeavesOldOrDamagedFiles) {
+    EveryFailingCallLeavesOldOrDamagedFiles(kxtest::FaultMode::FromThenOn);
+}
+
+// The undo of a form record's addition: when the record cannot be written after its group
+// name entry was made, the entry is removed again. Failing once, that undo leaves the group
+// name list as it was; with every call failing from the same point on, the undo fails too,
+// and the entry it could not remove is left beside a damaged form list, never in a database
+// that validates.
+TEST(FaultInjection, TheUndoOfAnAdditionRemovesTheGroupNameEntryItMade) {
+    const Scenario *add = nullptr;
+    std::vector<Scenario> scenarios = Scenarios();
+    for (const Scenario &s : scenarios) {
+        if (std::string(s.name) == "AddFormRecord (named)") add = &s;
+    }
+    ASSERT_NE(add, nullptr);
+    FreshDrive();
+    add->setup();
+    std::vector<State> before;
+    for (const char *p : kWatched) before.push_back(Snapshot(p));
+    kxtest::StartFaultLayer(0);
+    ASSERT_TRUE(add->run());
+    uint32_t calls = kxtest::StopFaultLayer();
+    std::vector<State> after;
+    for (const char *p : kWatched) after.push_back(Snapshot(p));
+
+    auto outcomes = [&](uint32_t n, kxtest::FaultMode mode) {
+        FreshDrive();
+        add->setup();
+        kxtest::StartFaultLayer(n, mode);
+        EXPECT_FALSE(add->run()) << n;
+        kxtest::StopFaultLayer();
+        std::vector<Outcome> o;
+        for (size_t i = 0; i < std::size(kWatched); ++i) o.push_back(Classify(kWatched[i], before[i], after[i]));
+        return o;
+    };
+    const size_t formList = 0, groupList = 1;
+    ASSERT_STREQ(kWatched[formList], kFormList);
+    ASSERT_STREQ(kWatched[groupList], kGroupList);
+    int undone = 0;
+    for (uint32_t n = 1; n <= calls; ++n) {
+        std::vector<Outcome> once = outcomes(n, kxtest::FaultMode::Once);
+        std::vector<Outcome> lost = outcomes(n, kxtest::FaultMode::FromThenOn);
+        for (size_t i = 0; i < lost.size(); ++i) {
+            EXPECT_NE(lost[i], kWrong) << "call " << n << ": " << kWatched[i];
+        }
+        if (lost[groupList] != kNew) continue;
+        // The entry was made before call n failed: failing once, the undo removed it.
+        ++undone;
+        EXPECT_EQ(once[groupList], kOld) << "call " << n;
+        EXPECT_EQ(lost[formList], kDamaged) << "call " << n;
+    }
+    EXPECT_GE(undone, 1);
 }
 
 // Large files: a group name list of 2,000 entries (slot table and texts far past one piece
@@ -295,11 +357,11 @@ TEST(BoundedWork, LargeFilesAreEditedInPieces) {
         {"replace file name", [] { return kx::ReplaceOverlayFileName(kGroup, 150, "X.KZP") == 1; }},
     };
     for (const Edit &e : edits) {
-        kx::StartFaultLayer(0);
+        kxtest::StartFaultLayer(0);
         bool ok = e.run();
-        kx::StopFaultLayer();
+        kxtest::StopFaultLayer();
         EXPECT_TRUE(ok) << e.name;
-        EXPECT_LE(kx::LargestTransfer(), 5120u) << e.name;
+        EXPECT_LE(kxtest::LargestTransfer(), 5120u) << e.name;
         EXPECT_TRUE(Validates(kGroupList)) << e.name;
         EXPECT_TRUE(Validates(kGroup)) << e.name;
     }
@@ -317,10 +379,10 @@ TEST(BoundedWork, LargeFilesAreEditedInPieces) {
     for (size_t k = 0; k < flags.size(); k += 2) flags[k] = 1;
     // The form that owns the group, so that the whole-form operation finds it.
     ASSERT_EQ(kx::AddFormRecord(1, "Big", "", kGroup, 1), 1);
-    kx::StartFaultLayer(0);
+    kxtest::StartFaultLayer(0);
     EXPECT_EQ(kx::DeleteOverlayEntries(1, flags.data()), 1);
-    kx::StopFaultLayer();
-    EXPECT_LE(kx::LargestTransfer(), 5120u);
+    kxtest::StopFaultLayer();
+    EXPECT_LE(kxtest::LargestTransfer(), 5120u);
     EXPECT_EQ(kx::GetOverlayEntryCount(1), 150u);
 }
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -12,23 +13,20 @@
 #include "frame/module.h"
 #include "frame/work.h"
 #include "support/wintest.h"
+#include "support/allocations.h"
 
 namespace {
 
 using kxtest::HandFormList;
 using kxtest::HandRecord;
 
-using ListNum = int(__stdcall *)();
-using List = int(__stdcall *)(HWND, int, int, int, uint32_t *, uint32_t *, char *);
-using Trays = int(__stdcall *)(HWND, uint32_t *, char *);
-
 class FormList : public ::testing::Test {
 protected:
     void SetUp() override {
         kxtest::ResetDatabase();
-        listNum = kxtest::Export<ListNum>("KXGetFormListNum");
-        list = kxtest::Export<List>("KXGetFormList");
-        trays = kxtest::Export<Trays>("KXGetVirtualTrayPCList");
+        listNum = KX_EXPORT(KXGetFormListNum);
+        list = KX_EXPORT(KXGetFormList);
+        trays = KX_EXPORT(KXGetVirtualTrayPCList);
     }
     void TearDown() override { kxtest::ResetDatabase(); }
     void Write(const std::vector<unsigned char> &bytes) { kxtest::WriteBytes(path, bytes); }
@@ -53,9 +51,19 @@ protected:
         for (uint32_t i = 0; i < r.count && i < room; ++i) {
             r.numbers.push_back(static_cast<int32_t>(numbers[i]));
             r.names.push_back(std::string(&names[i * 25]));
+            // Every row handed back is whole: the bytes after its name's terminator are 0,
+            // never what the buffer held before nor what the library's memory held.
+            for (size_t k = r.names.back().size(); k < 25; ++k)
+                EXPECT_EQ(names[i * 25 + k], 0) << "row " << i << " byte " << k;
         }
-        // Nothing is written past the rows asked for.
+        // The rows asked for but not filled are cleared; nothing is written past them.
         size_t asked = last >= first ? static_cast<size_t>(last - first + 1) : 0;
+        if (r.result == 1) {
+            for (size_t i = r.count; i < asked && i < room; ++i) {
+                EXPECT_EQ(numbers[i], 0u) << "row " << i << " not cleared";
+                EXPECT_EQ(std::string(&names[i * 25], 25), std::string(25, '\0')) << "name " << i;
+            }
+        }
         for (size_t i = asked; i < room; ++i) {
             EXPECT_EQ(numbers[i], 0xEEEEEEEEu) << "row " << i << " written";
             EXPECT_EQ(names[i * 25], 'Z') << "name " << i << " written";
@@ -64,9 +72,9 @@ protected:
     }
 
     std::string path = kxtest::SystemDir() + "\\KXZPA3.FLT";
-    ListNum listNum;
-    List list;
-    Trays trays;
+    decltype(&KXGetFormListNum) listNum;
+    decltype(&KXGetFormList) list;
+    decltype(&KXGetVirtualTrayPCList) trays;
     const std::vector<HandRecord> three = {{1, "Invoice"}, {2, "Letter", 1, 3}, {5, "Order", 1, 7}};
 };
 
@@ -157,9 +165,13 @@ TEST_F(FormList, FormsAssignedToPaperSources) {
     Write(HandFormList(three, {{-1, "P", 1, 9}}));
     EXPECT_EQ(trays(nullptr, nullptr, nullptr), 2);
     uint32_t numbers[3] = {0, 0, 0xAB};
-    char names[3 * 25] = {};
+    char names[3 * 25];
+    std::memset(names, 'Z', sizeof names);
     names[50] = 'Q';
     EXPECT_EQ(trays(nullptr, numbers, names), 2);
+    // The rows written are whole: zero after each name, nothing of the buffer's old bytes.
+    EXPECT_EQ(std::string(names, 25), "Letter" + std::string(19, '\0'));
+    EXPECT_EQ(std::string(names + 25, 25), "Order" + std::string(20, '\0'));
     EXPECT_EQ(numbers[0], 2u);
     EXPECT_EQ(numbers[1], 5u);
     EXPECT_EQ(numbers[2], 0xABu);
@@ -289,7 +301,7 @@ TEST_F(FormList, SpecialFormNames) {
     Write(damaged);
     EXPECT_EQ(kx::GetSpecialFormName(-3, &number, name), 0);
     EXPECT_EQ(kx::PendingMessageId, 403u);
-    kx::FailNextAllocations(1);
+    kxtest::FailNextAllocations(1);
     EXPECT_EQ(kx::GetSpecialFormName(-3, &number, name), 0);
     EXPECT_EQ(kx::PendingMessageId, 401u);
 }

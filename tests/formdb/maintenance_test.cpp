@@ -13,11 +13,7 @@
 #include "formdb/maintenance.h"
 #include "frame/module.h"
 #include "frame/platform.h"
-
-namespace kx {
-extern int HostShownCount;
-extern int HostQuestionAnswer;
-}  // namespace kx
+#include "support/hostboxes.h"
 
 using namespace dbtest;
 
@@ -36,7 +32,7 @@ class Maintenance : public ::testing::Test {
 protected:
     void SetUp() override {
         FreshDrive();
-        kx::HostQuestionAnswer = 6;
+        kxtest::HostBoxes().questionAnswer = 6;
     }
     // A form in C:\FORMS with a group of three library-made files, a preview and an editor file.
     void MakeForm(int32_t number) {
@@ -139,14 +135,14 @@ TEST_F(Maintenance, NamesThatLeaveTheGroupsDirectoryAreNeverDeleted) {
 TEST_F(Maintenance, MoveFormFilesAsksForExistingTargets) {
     MakeForm(1);
     Write("C:\\NEW\\_Z300101.KZP", Bytes(7, 7));
-    kx::HostQuestionAnswer = 7;
-    int shown = kx::HostShownCount;
+    kxtest::HostBoxes().questionAnswer = 7;
+    int shown = kxtest::HostBoxes().shown;
     uint32_t size = kx::GetFormFilesSize(1);
     char group[261];
     ASSERT_EQ(kx::GetGroupInfoPath(1, group), 1);
     EXPECT_EQ(size, Read(group).size() + 3 * 324);
     ASSERT_EQ(kx::MoveFormFiles(nullptr, 1, "C:\\NEW"), 1);
-    EXPECT_EQ(kx::HostShownCount, shown + 1);
+    EXPECT_EQ(kxtest::HostBoxes().shown, shown + 1);
     EXPECT_TRUE(Exists("C:\\NEW\\_Z300100.KZP"));
     EXPECT_TRUE(Exists("C:\\FORMS\\_Z300101.KZP"));  // No: both stay where they are
     EXPECT_EQ(Read("C:\\NEW\\_Z300101.KZP").size(), 7u);

@@ -9,6 +9,7 @@
 #include "frame/work.h"
 #include "frame/module.h"
 #include "support/wintest.h"
+#include "support/allocations.h"
 
 namespace {
 
@@ -122,7 +123,7 @@ TEST_F(Profile, AProfilePathThatIsNoFileAndNoMemory) {
     EXPECT_EQ(kx::GetDatabasePaths(forms, nullptr), 0);
     RemoveDirectoryA(dat.c_str());
     // The memory failure of the work block.
-    kx::FailNextAllocations(1);
+    kxtest::FailNextAllocations(1);
     EXPECT_EQ(kx::GetDatabasePaths(forms, nullptr), 0);
     EXPECT_EQ(kx::PendingMessageId, 401u);
 }

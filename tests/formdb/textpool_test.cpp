@@ -8,7 +8,7 @@
 
 #include "formdb/grouplist.h"
 #include "formdb/textpool.h"
-#include "frame/memfile.h"
+#include "support/memfile.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ struct Pool {
     kx::GroupNameListHeader h{0, 0};
     unsigned char piece[kx::kMovePiece];
     Pool() {
-        file = kx::OpenMemoryFile(&bytes);
+        file = kxtest::OpenMemoryFile(&bytes);
         Commit();
     }
     ~Pool() { kx::Close(file); }
@@ -137,7 +137,7 @@ TEST(TextPool, TextsAreRefusedOrMissedRatherThanOverrun) {
         b[36] = uint8_t(lie.slot);
         b[40] = uint8_t(lie.length);
         b[41] = uint8_t(lie.length >> 8);
-        kx::File *f = kx::OpenMemoryFile(&b);
+        kx::File *f = kxtest::OpenMemoryFile(&b);
         kx::TextPool t = tp;
         EXPECT_EQ(kx::ReadPoolText(f, t, 0, out, sizeof out), 0);
         EXPECT_EQ(out[0], 0);
@@ -147,7 +147,7 @@ TEST(TextPool, TextsAreRefusedOrMissedRatherThanOverrun) {
     }
     // A 300-byte text within the area is not read into a path buffer.
     std::vector<unsigned char> big(36 + 4 + 302, 'y');
-    kx::File *f = kx::OpenMemoryFile(&big);
+    kx::File *f = kxtest::OpenMemoryFile(&big);
     big[36] = big[37] = big[38] = big[39] = 0;
     big[40] = 300 & 0xFF;
     big[41] = 300 >> 8;

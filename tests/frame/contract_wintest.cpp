@@ -21,6 +21,7 @@ F X(const char *name) {
     EXPECT_NE(f, nullptr) << name;
     return f;
 }
+#define CHECKED_EXPORT(name) X<decltype(&name)>(#name)
 
 // Runs a call, answering any box it shows.
 template <typename Call>
@@ -50,83 +51,63 @@ protected:
 };
 
 TEST_P(Contract, NullPointersAndNumbersThatNameNothing) {
-    using ListNum = int(KXAPI *)();
-    using List = int(KXAPI *)(HWND, int, int, int, uint32_t *, uint32_t *, char *);
-    using Search = SearchResult(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, int32_t, int16_t *, char *);
-    using SearchEx = SearchResult(KXAPI *)(int16_t, void *);
-    using GetOverlay = int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *);
-    using ErrorForm = int(KXAPI *)(int32_t, const char *);
-    using SetDev = int(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, uint16_t, uint16_t, const char *,
-                                uint16_t, uint16_t, const char *, const char *, uint32_t *);
-    using FormId = int(KXAPI *)(const char *);
-    using DevName = int(KXAPI *)(int32_t, char *);
-    using Preview = int(KXAPI *)(uintptr_t, uint32_t, char *);
-    using SetColour = int(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *, uint16_t);
-    using GetColour = uint32_t(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *);
-    using HddNum = uint32_t(KXAPI *)(HWND, const char *, const char *);
-    using HddList = uint32_t(KXAPI *)(HWND, const char *, const char *, uint16_t, HDDFormEntry *);
-
     uint32_t count = 7, numbers[4];
     char names[4 * 25];
-    EXPECT_GE(X<ListNum>("KXGetFormListNum")(), 1);
-    EXPECT_EQ(X<List>("KXGetFormList")(nullptr, 0, 3, 0, nullptr, numbers, names), 0);
-    EXPECT_EQ(X<List>("KXGetFormList")(nullptr, 0, 3, 0, &count, nullptr, names), 0);
+    EXPECT_GE(CHECKED_EXPORT(KXGetFormListNum)(), 1);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetFormList)(nullptr, 0, 3, 0, nullptr, numbers, names), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetFormList)(nullptr, 0, 3, 0, &count, nullptr, names), 0);
     EXPECT_EQ(count, 0u);
-    EXPECT_EQ(X<List>("KXGetFormList")(nullptr, -5, 3, 0, &count, numbers, names), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetFormList)(nullptr, -5, 3, 0, &count, numbers, names), 0);
 
     char path[261];
     std::memset(path, 'Z', sizeof path);
     int16_t device = 0;
-    EXPECT_EQ(X<Search>("KXSearchForm")(nullptr, 0, nullptr, 1, &device, path), 0u);
-    EXPECT_EQ(X<Search>("KXSearchForm")(nullptr, 0, nullptr, 999, nullptr, nullptr), 0u);
+    EXPECT_EQ(CHECKED_EXPORT(KXSearchForm)(nullptr, 0, nullptr, 1, &device, path), 0u);
+    EXPECT_EQ(CHECKED_EXPORT(KXSearchForm)(nullptr, 0, nullptr, 999, nullptr, nullptr), 0u);
     for (int16_t code : {int16_t(-141), int16_t(141), int16_t(142), int16_t(143), int16_t(140), int16_t(0)})
-        EXPECT_EQ(Quietly([&] { return X<SearchEx>("KXSearchFormEx")(code, nullptr); }), 0u) << code;
+        EXPECT_EQ(Quietly([&] { return CHECKED_EXPORT(KXSearchFormEx)(code, nullptr); }), 0u) << code;
     SearchContext context{};
-    EXPECT_EQ(X<SearchEx>("KXSearchFormEx")(144, &context), 0u);
-    EXPECT_EQ(Quietly([&] { return X<SearchEx>("KXSearchFormEx")(141, &context); }), 0u);
+    EXPECT_EQ(CHECKED_EXPORT(KXSearchFormEx)(144, &context), 0u);
+    EXPECT_EQ(Quietly([&] { return CHECKED_EXPORT(KXSearchFormEx)(141, &context); }), 0u);
 
-    EXPECT_EQ(X<GetOverlay>("KXGetOverlayForm")(nullptr, nullptr, 1, path), 0);
-    EXPECT_EQ(X<GetOverlay>("KXGetOverlayForm")(nullptr, nullptr, 1, nullptr), 0);
-    EXPECT_EQ(X<GetOverlay>("KXGetOverlayForm")(nullptr, "", 999, path), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetOverlayForm)(nullptr, nullptr, 1, path), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetOverlayForm)(nullptr, nullptr, 1, nullptr), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetOverlayForm)(nullptr, "", 999, path), 0);
     EXPECT_EQ(path[0], 'Z');
-    X<ErrorForm>("KXErrorForm")(1, nullptr);
-    X<ErrorForm>("KXErrorForm")(999, "");
+    CHECKED_EXPORT(KXErrorForm)(1, nullptr);
+    CHECKED_EXPORT(KXErrorForm)(999, "");
 
     uint32_t form = 0x5A5A5A5A;
-    EXPECT_EQ(X<SetDev>("KXSetDevOverlay")(nullptr, 0, nullptr, 1, 3, nullptr, 0, 1, nullptr, nullptr, &form), 0);
-    EXPECT_EQ(X<SetDev>("KXSetDevOverlay")(nullptr, 0, nullptr, 1, 1, "C:\\none\\x.KZP", 0, 1, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXSetDevOverlay)(nullptr, 0, nullptr, 1, 3, nullptr, 0, 1, nullptr, nullptr, &form), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXSetDevOverlay)(nullptr, 0, nullptr, 1, 1, "C:\\none\\x.KZP", 0, 1, nullptr, nullptr, nullptr), 0);
     EXPECT_EQ(form, 0x5A5A5A5Au);
 
-    EXPECT_EQ(X<FormId>("KXGetFormID")(nullptr), 0);
-    EXPECT_EQ(X<FormId>("KXGetFormID")("invoice"), 0);
-    EXPECT_EQ(X<DevName>("KXGetDevFormName")(1, nullptr), 0);
-    EXPECT_EQ(X<DevName>("KXGetDevFormName")(999, path), 0);
-    EXPECT_EQ(X<DevName>("KXGetDevFormName")(-200, path), 0);
-    EXPECT_EQ(X<Preview>("KXPreviewForm")(0, 1, nullptr), 0);
-    EXPECT_EQ(X<Preview>("KXPreviewForm")(0, 999, path), 0);
-    EXPECT_EQ(X<SetColour>("KXSetPageColorForm")(1, nullptr, 0, nullptr, 0x8000), 0);
-    EXPECT_EQ(X<GetColour>("KXGetPageColorForm")(1, nullptr, 0, nullptr), 0xFFFFFFFFu);
-    EXPECT_EQ(X<GetColour>("KXGetPageColorForm")(999, nullptr, 0, nullptr), 0xFFFFFFFFu);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetFormID)(nullptr), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetFormID)("invoice"), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetDevFormName)(1, nullptr), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetDevFormName)(999, path), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetDevFormName)(-200, path), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXPreviewForm)(0, 1, nullptr), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXPreviewForm)(0, 999, path), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXSetPageColorForm)(1, nullptr, 0, nullptr, 0x8000), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetPageColorForm)(1, nullptr, 0, nullptr), 0xFFFFFFFFu);
+    EXPECT_EQ(CHECKED_EXPORT(KXGetPageColorForm)(999, nullptr, 0, nullptr), 0xFFFFFFFFu);
 
-    EXPECT_EQ(Quietly([&] { return X<HddNum>("KXGetHDDFormListNum")(nullptr, nullptr, nullptr); }), 0u);
-    EXPECT_EQ(Quietly([&] { return X<HddList>("KXGetHDDFormList")(nullptr, nullptr, nullptr, 1, nullptr); }), 0u);
+    EXPECT_EQ(Quietly([&] { return CHECKED_EXPORT(KXGetHDDFormListNum)(nullptr, nullptr, nullptr); }), 0u);
+    EXPECT_EQ(Quietly([&] { return CHECKED_EXPORT(KXGetHDDFormList)(nullptr, nullptr, nullptr, 1, nullptr); }), 0u);
     EXPECT_EQ(Quietly([&] {
-                  return X<HddNum>("KXGetHDDFormListNum")(nullptr, "No Such Printer", "C:\\none\\kbapi.dll");
+                  return CHECKED_EXPORT(KXGetHDDFormListNum)(nullptr, "No Such Printer", "C:\\none\\kbapi.dll");
               }),
               0u);
 }
 
 TEST_P(Contract, ExtendedExportsRefuseCodesTheyDoNotAccept) {
-    using Confirm = int(KXAPI *)(HWND, int16_t, ConfirmContext *);
-    using Register = int(KXAPI *)(HWND, int16_t, RegisterParams *, HelpWindowState *);
-    using Remove = int(KXAPI *)(HWND, int16_t, RemoveParams *, HelpWindowState *);
-    using RegData = int(KXAPI *)(const char *, const char *, uint16_t, int32_t, int16_t, StorageRegData *);
     for (int16_t code : {int16_t(130), int16_t(132)})
-        EXPECT_EQ(X<Confirm>("KXSetFormConfirmEx")(nullptr, code, nullptr), 0) << code;
-    EXPECT_EQ(X<Remove>("KXRemoveHDDFormEx")(nullptr, -161, nullptr, nullptr), 0);
+        EXPECT_EQ(CHECKED_EXPORT(KXSetFormConfirmEx)(nullptr, code, nullptr), 0) << code;
+    EXPECT_EQ(CHECKED_EXPORT(KXRemoveHDDFormEx)(nullptr, -161, nullptr, nullptr), 0);
     for (int16_t code : {int16_t(-150), int16_t(152)})
-        EXPECT_EQ(X<Register>("KXRegisterHDDFormEx")(nullptr, code, nullptr, nullptr), 0) << code;
-    EXPECT_EQ(X<RegData>("KXGetRegDataHDDFormEx")(nullptr, nullptr, 0, 1, 184, nullptr), 0);
+        EXPECT_EQ(CHECKED_EXPORT(KXRegisterHDDFormEx)(nullptr, code, nullptr, nullptr), 0) << code;
+    EXPECT_EQ(CHECKED_EXPORT(KXGetRegDataHDDFormEx)(nullptr, nullptr, 0, 1, 184, nullptr), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Database, Contract, ::testing::Values(false, true),

@@ -205,10 +205,25 @@ TEST(Module, CarriesAVersionResource) {
     ASSERT_TRUE(VerQueryValueA(info.data(), "\\", reinterpret_cast<void **>(&fixed), &len));
     EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
     EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
-    char *name = nullptr;
-    ASSERT_TRUE(VerQueryValueA(info.data(), "\\StringFileInfo\\040904b0\\OriginalFilename",
-                               reinterpret_cast<void **>(&name), &len));
-    EXPECT_STREQ(name, "KXFORM64.DLL");
+    // One version: the project's, in the fixed numbers and in both texts.
+    EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(KX_PROJECT_VERSION_MS));
+    EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(KX_PROJECT_VERSION_LS));
+    EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
+    EXPECT_EQ(fixed->dwProductVersionLS, fixed->dwFileVersionLS);
+    auto text = [&](const char *key) {
+        char *value = nullptr;
+        UINT n = 0;
+        std::string query = std::string("\\StringFileInfo\\040904b0\\") + key;
+        if (!VerQueryValueA(info.data(), query.c_str(), reinterpret_cast<void **>(&value), &n) || !value)
+            return std::string("(missing)");
+        return std::string(value);
+    };
+    EXPECT_EQ(text("OriginalFilename"), "KXFORM64.DLL");
+    EXPECT_EQ(text("FileVersion"), KX_PROJECT_VERSION);
+    EXPECT_EQ(text("ProductVersion"), KX_PROJECT_VERSION);
+    std::string copyright = text("LegalCopyright");
+    EXPECT_EQ(copyright.rfind("Copyright (C) ", 0), 0u) << copyright;
+    EXPECT_NE(copyright.find("KAXON"), std::string::npos) << copyright;
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include "formdb/groupinfo.h"
 #include "formdb/grouplist.h"
 #include "formdb/textpool.h"
-#include "frame/memfile.h"
+#include "support/memfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     std::vector<unsigned char> bytes(data, data + size);
-    kx::File *f = kx::OpenMemoryFile(&bytes);
+    kx::File *f = kxtest::OpenMemoryFile(&bytes);
     if (!f) return 0;
     static unsigned char piece[kx::kMovePiece];
     char text[261];

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "overlay/driver.h"
+#include "support/hostdriver.h"
 
 namespace {
 
@@ -65,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     g_size = size;
     static bool registered = false;
     if (!registered) {
-        kx::HostDriver d{Capabilities, PrinterSpecCallback, nullptr, nullptr, nullptr};
-        kx::RegisterHostDriver("fuzz.dll", &d);
+        kxtest::HostDriver d{Capabilities, PrinterSpecCallback, nullptr, nullptr, nullptr};
+        kxtest::RegisterHostDriver("fuzz.dll", &d);
         registered = true;
     }
     uint16_t count = 0;

@@ -9,6 +9,8 @@
 #include "frame/module.h"
 #include "frame/work.h"
 #include "overlay/driver.h"
+#include "support/hostdriver.h"
+#include "support/allocations.h"
 
 namespace {
 
@@ -94,15 +96,15 @@ protected:
         state = FakeState();
         state.papers1 = {{9, 2100, 2970, "A4 210 x 297 mm"}, {1, 2159, 2794, "Letter"}};
         state.papers2 = {{11, 1480, 2100, "A5"}};
-        kx::HostDriver d{FakeCapabilities, FakeSpec, nullptr, nullptr, nullptr};
-        kx::RegisterHostDriver("drv.dll", &d);
-        kx::HostDriver noCaps{nullptr, FakeSpec, nullptr, nullptr, nullptr};
-        kx::RegisterHostDriver("nocaps.dll", &noCaps);
+        kxtest::HostDriver d{FakeCapabilities, FakeSpec, nullptr, nullptr, nullptr};
+        kxtest::RegisterHostDriver("drv.dll", &d);
+        kxtest::HostDriver noCaps{nullptr, FakeSpec, nullptr, nullptr, nullptr};
+        kxtest::RegisterHostDriver("nocaps.dll", &noCaps);
         kx::PendingMessageId = 0;
     }
     void TearDown() override {
-        kx::RegisterHostDriver("drv.dll", nullptr);
-        kx::RegisterHostDriver("nocaps.dll", nullptr);
+        kxtest::RegisterHostDriver("drv.dll", nullptr);
+        kxtest::RegisterHostDriver("nocaps.dll", nullptr);
     }
     std::vector<PaperEntry> Build(const char *module, uint16_t selector, uint16_t specId, bool *ok) {
         uint16_t count = 0xFFFF;
@@ -176,7 +178,7 @@ TEST_F(PaperList, FailuresGiveNullWith401) {
         {"capability call fails", "drv.dll", [] { state.capabilityResult = 0; }},
         {"printer specification fill fails", "drv.dll", [] { state.specResult = 0; }},
         {"negative count in the header", "drv.dll", [] { state.negativeCount = true; }},
-        {"no memory", "drv.dll", [] { kx::FailNextAllocations(1); }},
+        {"no memory", "drv.dll", [] { kxtest::FailNextAllocations(1); }},
     };
     for (const Failure &f : failures) {
         SetUp();
@@ -186,7 +188,7 @@ TEST_F(PaperList, FailuresGiveNullWith401) {
         EXPECT_EQ(h, nullptr) << f.what;
         EXPECT_EQ(kx::PendingMessageId, 401u) << f.what;
         EXPECT_EQ(count, 77) << f.what;
-        kx::FailNextAllocations(0);
+        kxtest::FailNextAllocations(0);
     }
 }
 

@@ -26,10 +26,6 @@ inline std::vector<uint16_t> &Capabilities() {
     return caps;
 }
 
-using SearchEx = SearchResult(KXAPI *)(int16_t, void *);
-using GetOverlay = int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *);
-using ErrorForm = int(KXAPI *)(int32_t, const char *);
-
 // A named form whose files go to a fresh directory; its number.
 inline int32_t MakeForm(const char *name, std::string *directory, uint8_t side = 1) {
     *directory = kxtest::TempDir();

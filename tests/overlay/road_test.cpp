@@ -14,12 +14,13 @@
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/profile.h"
-#include "frame/faultfile.h"
+#include "support/faultfile.h"
 #include "frame/module.h"
 #include "frame/work.h"
 #include "kxform.h"
 #include "support/hosttest.h"
 #include "support/settings.h"
+#include "support/allocations.h"
 
 namespace {
 
@@ -172,15 +173,15 @@ TEST_F(HostRoad, DeviceFormNameWhenTheGroupNameListIsDamaged) {
 TEST_F(HostRoad, NoMemoryGivesZeroWith401) {
     ASSERT_FALSE(Record(A4(600)).empty());
     char path[261] = "untouched";
-    kx::FailNextAllocations(1);
+    kxtest::FailNextAllocations(1);
     EXPECT_EQ(Search(A4(600), form, path), 0u);
     EXPECT_EQ(kx::PendingMessageId, 401u);
-    kx::FailNextAllocations(1);
+    kxtest::FailNextAllocations(1);
     OverlaySettings s = A4(300);
     EXPECT_EQ(KXGetOverlayForm(&s, "", form, path), 0);
     EXPECT_EQ(kx::PendingMessageId, 401u);
     EXPECT_STREQ(path, "untouched");
-    kx::FailNextAllocations(0);
+    kxtest::FailNextAllocations(0);
 }
 
 // Whichever file call fails, setting the flag either succeeds or leaves both places as they
@@ -190,16 +191,16 @@ TEST_F(HostRoad, PageColourFailuresChangeNothing) {
     ASSERT_FALSE(p600.empty());
     std::string group = Host("C:\\FORMS\\_Z3001.FGP"), file = Host(p600);
     OverlaySettings s = A4(600);
-    kx::StartFaultLayer(0);
+    kxtest::StartFaultLayer(0);
     ASSERT_EQ(KXSetPageColorForm(form, &s, 2, caps, 0x8000), 1);
-    uint32_t calls = kx::StopFaultLayer();
+    uint32_t calls = kxtest::StopFaultLayer();
     ASSERT_EQ(KXSetPageColorForm(form, &s, 2, caps, 0), 1);
     auto groupBefore = Bytes(group), fileBefore = Bytes(file);
     int failures = 0;
     for (uint32_t n = 1; n <= calls; ++n) {
-        kx::StartFaultLayer(n);
+        kxtest::StartFaultLayer(n);
         int r = KXSetPageColorForm(form, &s, 2, caps, 0x8000);
-        kx::StopFaultLayer();
+        kxtest::StopFaultLayer();
         uint32_t flag = KXGetPageColorForm(form, &s, 2, caps);
         if (r) {
             EXPECT_EQ(flag, 0x8000u) << n;
@@ -221,18 +222,18 @@ TEST_F(HostRoad, RecordingFailuresLeaveNoStrayFile) {
     ASSERT_FALSE(Record(A4(600)).empty());
     std::string group = Host("C:\\FORMS\\_Z3001.FGP"), stray = Host("C:\\FORMS\\_Z300101.KZP");
     auto before = Bytes(group);
-    kx::StartFaultLayer(0);
+    kxtest::StartFaultLayer(0);
     std::string made = Record(A4(300));
-    uint32_t calls = kx::StopFaultLayer();
+    uint32_t calls = kxtest::StopFaultLayer();
     ASSERT_FALSE(made.empty());
     ASSERT_EQ(KXErrorForm(form, made.c_str()), 1);
     ASSERT_EQ(Bytes(group), before);
     struct stat st;
     int failures = 0;
     for (uint32_t n = 1; n <= calls; ++n) {
-        kx::StartFaultLayer(n);
+        kxtest::StartFaultLayer(n);
         std::string path = Record(A4(300));
-        kx::StopFaultLayer();
+        kxtest::StopFaultLayer();
         if (!path.empty()) {
             EXPECT_EQ(KXErrorForm(form, path.c_str()), 1) << n;
             EXPECT_EQ(Bytes(group), before) << n;

@@ -16,7 +16,7 @@ protected:
     }
     std::string Record(OverlaySettings s, const char *text = "") {
         char path[261] = "unchanged";
-        if (!kxtest::Export<GetOverlay>("KXGetOverlayForm")(&s, text, number, path)) return "";
+        if (!KX_EXPORT(KXGetOverlayForm)(&s, text, number, path)) return "";
         return path;
     }
     SearchResult Search(OverlaySettings s, char *path, int16_t code = -141, SearchContext *out = nullptr) {
@@ -28,7 +28,7 @@ protected:
         c.formNumber = number;
         c.deviceFormNumber = &device;
         c.overlayPath = path;
-        SearchResult r = kxtest::Export<SearchEx>("KXSearchFormEx")(code, &c);
+        SearchResult r = KX_EXPORT(KXSearchFormEx)(code, &c);
         if (out) *out = c;
         EXPECT_EQ(device, -1);
         return r;
@@ -108,7 +108,7 @@ TEST_F(Recording, AFullGroupTakesNoMoreFiles) {
 TEST_F(Recording, ErrorFormRemovesTheFileAndItsEntryTheLastTakesTheGroup) {
     std::string p600 = Record(A4Settings(600));
     std::string p300 = Record(A4Settings(300));
-    auto errorForm = kxtest::Export<ErrorForm>("KXErrorForm");
+    auto errorForm = KX_EXPORT(KXErrorForm);
     // A path that no entry names changes nothing.
     auto before = kxtest::ReadBytes(groupFile);
     EXPECT_EQ(errorForm(number, (dir + "\\OTHER.KZP").c_str()), 1);
@@ -134,10 +134,9 @@ TEST_F(Recording, ErrorFormRemovesTheFileAndItsEntryTheLastTakesTheGroup) {
 
 TEST_F(Recording, ErrorFormKeepsAGroupThatHasAPreviewFile) {
     std::string p = Record(A4Settings(600));
-    using Preview = int(KXAPI *)(uintptr_t, uint32_t, char *);
     char preview[261];
-    ASSERT_EQ(kxtest::Export<Preview>("KXPreviewForm")(0, static_cast<uint32_t>(number), preview), 1);
-    EXPECT_EQ(kxtest::Export<ErrorForm>("KXErrorForm")(number, p.c_str()), 1);
+    ASSERT_EQ(KX_EXPORT(KXPreviewForm)(0, static_cast<uint32_t>(number), preview), 1);
+    EXPECT_EQ(KX_EXPORT(KXErrorForm)(number, p.c_str()), 1);
     bool ok;
     kx::GroupInfoHeader h = ReadGroupHeader(groupFile, &ok);
     ASSERT_TRUE(ok);
@@ -158,11 +157,10 @@ TEST_F(Recording, SearchChoosesByResolutionAndPacksTheResult) {
     // Neither graphic mode nor resolution: the first that fits.
     EXPECT_EQ(Search(A4Settings(1200, 0x02), path) >> 16, 600u);
     // The plain export reaches the same search.
-    using Plain = SearchResult(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, int32_t, int16_t *, char *);
     OverlaySettings s = A4Settings(300, 0x12);
     int16_t device = 0;
     path[0] = 0;
-    EXPECT_EQ(kxtest::Export<Plain>("KXSearchForm")(&s, 2, Capabilities().data(), number, &device, path) >> 16, 300u);
+    EXPECT_EQ(KX_EXPORT(KXSearchForm)(&s, 2, Capabilities().data(), number, &device, path) >> 16, 300u);
     EXPECT_EQ(std::string(path), p300);
 }
 
@@ -193,7 +191,7 @@ TEST_F(Recording, ReportingOfCode141) {
         plain.capabilities = Capabilities().data();
         plain.formNumber = number;
         plain.overlayPath = path;
-        EXPECT_EQ(kxtest::Export<SearchEx>("KXSearchFormEx")(-141, &plain), 0u);
+        EXPECT_EQ(KX_EXPORT(KXSearchFormEx)(-141, &plain), 0u);
         EXPECT_EQ(plain.detail, 5);
         EXPECT_EQ(plain.formSettings.filledMark, 0);
     }
@@ -201,6 +199,21 @@ TEST_F(Recording, ReportingOfCode141) {
     // A fitting entry with 141: found, detail as the caller set it.
     EXPECT_NE(Search(A4Settings(600), path, 141, &c), 0u);
     EXPECT_EQ(std::string(path), p600);
+}
+
+TEST_F(Recording, DetailNamesAnEntryThatDidNotFitAlsoWhenAnotherFits) {
+    // detail is for a search without result: an entry that did not fit is reported even
+    // when a later one fits, and the result alone tells success.
+    OverlaySettings zoomed = A4Settings(600);
+    zoomed.zoomRate = 50;
+    ASSERT_FALSE(Record(zoomed).empty());
+    std::string p600 = Record(A4Settings(600));
+    char path[261] = "";
+    SearchContext c{};
+    EXPECT_EQ(Search(A4Settings(600), path, 141, &c), 1u | 0x02u << 8 | 600u << 16);
+    EXPECT_EQ(std::string(path), p600);
+    EXPECT_EQ(c.detail, -3);
+    EXPECT_EQ(c.formSettings.zoomRate, 50);
 }
 
 TEST_F(Recording, Code142GivesThePaperSource) {
@@ -211,14 +224,14 @@ TEST_F(Recording, Code142GivesThePaperSource) {
     char path[261] = "";
     int16_t device = 0;
     SourceSearchContext c{&s, 2, Capabilities().data(), number, &device, path, 0};
-    EXPECT_NE(kxtest::Export<SearchEx>("KXSearchFormEx")(142, &c), 0u);
+    EXPECT_NE(KX_EXPORT(KXSearchFormEx)(142, &c), 0u);
     EXPECT_EQ(c.paperSource, 7);
     EXPECT_EQ(std::string(path), p600);
     EXPECT_EQ(device, -1);
 }
 
 TEST(SearchCodes, NullContextsAndUnknownCodesGiveZero) {
-    auto search = kxtest::Export<SearchEx>("KXSearchFormEx");
+    auto search = KX_EXPORT(KXSearchFormEx);
     for (int16_t code : {-141, 141, 142, 143})
         EXPECT_EQ(search(code, nullptr), 0u) << code;
     OverlaySettings s = A4Settings(600);
@@ -236,7 +249,7 @@ TEST(SearchBadInput, DamagedFilesAndMissingRecordsGiveZero) {
     OverlaySettings s = A4Settings(600);
     char path[261] = "untouched";
     int16_t device = 0;
-    auto plain = kxtest::Export<SearchResult(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, int32_t, int16_t *, char *)>("KXSearchForm");
+    auto plain = KX_EXPORT(KXSearchForm);
     // No overlay yet: the entry names a directory.
     EXPECT_EQ(plain(&s, 2, Capabilities().data(), number, &device, path), 0u);
     // A group information file too short for its header.
@@ -245,14 +258,18 @@ TEST(SearchBadInput, DamagedFilesAndMissingRecordsGiveZero) {
     ASSERT_EQ(kx::UpdateFormRecord(number, nullptr, nullptr, group.c_str(), 0, nullptr, nullptr), 1);
     EXPECT_EQ(plain(&s, 2, Capabilities().data(), number, &device, path), 0u);
     OverlaySettings copy = s;
-    EXPECT_EQ(kxtest::Export<GetOverlay>("KXGetOverlayForm")(&copy, "", number, path), 0);
-    EXPECT_EQ(kxtest::Export<ErrorForm>("KXErrorForm")(number, (dir + "\\X.KZP").c_str()), 0);
-    // Numbers without a record.
+    EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&copy, "", number, path), 0);
+    EXPECT_EQ(KX_EXPORT(KXErrorForm)(number, (dir + "\\X.KZP").c_str()), 0);
+    // Numbers without a record: neither out parameter is touched (a form that is found
+    // sets deviceFormNumber to -1 even when nothing fits, as above).
+    EXPECT_EQ(device, -1);
+    device = 0;
     for (int32_t n : {number + 1, -1, -256, 0})
         EXPECT_EQ(plain(&s, 2, Capabilities().data(), n, &device, path), 0u) << n;
     EXPECT_EQ(std::string(path), "untouched");
-    EXPECT_EQ(kxtest::Export<GetOverlay>("KXGetOverlayForm")(&copy, "", -3, path), 0);
-    EXPECT_EQ(kxtest::Export<GetOverlay>("KXGetOverlayForm")(nullptr, "", number, path), 0);
+    EXPECT_EQ(device, 0);
+    EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&copy, "", -3, path), 0);
+    EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(nullptr, "", number, path), 0);
 }
 
 class DeviceOverlay : public ::testing::Test {
@@ -268,7 +285,7 @@ protected:
         c.formNumber = number;
         c.deviceFormNumber = device;
         c.overlayPath = path;
-        SearchResult r = kxtest::Export<SearchEx>("KXSearchFormEx")(code, &c);
+        SearchResult r = KX_EXPORT(KXSearchFormEx)(code, &c);
         if (detail) *detail = c.detail;
         return r;
     }
@@ -306,7 +323,7 @@ TEST_F(DeviceOverlay, RecordIntoTheFileThenPrintWithIt) {
     int32_t p = MakeDeviceForm("P", file, 1);
     OverlaySettings s = A4Settings(600, 0x12);
     char path[261] = "";
-    ASSERT_EQ(kxtest::Export<GetOverlay>("KXGetOverlayForm")(&s, "", c, path), 1);
+    ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "", c, path), 1);
     EXPECT_EQ(std::string(path), file);
     EXPECT_EQ(kxtest::ReadBytes(file).size(), 319u);
     // The print form finds it; the paper never fails for a device overlay file.
@@ -325,7 +342,7 @@ TEST_F(DeviceOverlay, RecordIntoTheFileThenPrintWithIt) {
     EXPECT_EQ(Search(p, colour, path, &device, 141, nullptr, &detail), 0u);
     EXPECT_EQ(detail, -3);
     // The clean-up of a device overlay recording deletes the file.
-    EXPECT_EQ(kxtest::Export<ErrorForm>("KXErrorForm")(c, file.c_str()), 1);
+    EXPECT_EQ(KX_EXPORT(KXErrorForm)(c, file.c_str()), 1);
     EXPECT_FALSE(kxtest::Exists(file));
     EXPECT_EQ(Search(p, s, path, &device), 0u);
 }
@@ -335,7 +352,7 @@ TEST_F(DeviceOverlay, ColourFilesAreNotRecorded) {
     int32_t c = MakeDeviceForm("C", dir + "\\colour.kzc", 1);
     OverlaySettings s = A4Settings(600);
     char path[261] = "untouched";
-    EXPECT_EQ(kxtest::Export<GetOverlay>("KXGetOverlayForm")(&s, "", c, path), 0);
+    EXPECT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "", c, path), 0);
     EXPECT_FALSE(kxtest::Exists(dir + "\\colour.kzc"));
     EXPECT_EQ(std::string(path), "untouched");
 }

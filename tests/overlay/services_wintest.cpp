@@ -8,15 +8,6 @@ namespace {
 
 using namespace ovtest;
 
-using SetDev = int(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, uint16_t, uint16_t, const char *,
-                            uint16_t, uint16_t, const char *, const char *, uint32_t *);
-using GetId = int(KXAPI *)(const char *);
-using DevName = int(KXAPI *)(int32_t, char *);
-using SetColour = int(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *, uint16_t);
-using GetColour = uint32_t(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *);
-using Preview = int(KXAPI *)(uintptr_t, uint32_t, char *);
-using Service = int(KXAPI *)();
-
 constexpr uint16_t kPrint = 1, kRecord = 2;
 
 class Services : public ::testing::Test {
@@ -29,12 +20,12 @@ protected:
                   uint16_t printerForm = 0, const char *description = nullptr, const char *directory = nullptr,
                   OverlaySettings s = A4Settings(600)) {
         *number = 0xDEADBEEF;
-        return kxtest::Export<SetDev>("KXSetDevOverlay")(&s, 2, Capabilities().data(), mode, type, text.c_str(),
+        return KX_EXPORT(KXSetDevOverlay)(&s, 2, Capabilities().data(), mode, type, text.c_str(),
                                                          printerForm, 1, directory, description, number);
     }
     std::string Record(int32_t form, OverlaySettings s) {
         char path[261] = "";
-        if (!kxtest::Export<GetOverlay>("KXGetOverlayForm")(&s, "", form, path)) return "";
+        if (!KX_EXPORT(KXGetOverlayForm)(&s, "", form, path)) return "";
         return path;
     }
 };
@@ -80,17 +71,16 @@ TEST_F(Services, PrinterFormNumberAndTheSearch) {
     char name[261] = "";
     int16_t device = 0;
     OverlaySettings s = A4Settings(600);
-    using Plain = SearchResult(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, int32_t, int16_t *, char *);
-    EXPECT_EQ(kxtest::Export<Plain>("KXSearchForm")(&s, 2, Capabilities().data(), static_cast<int32_t>(number),
+    EXPECT_EQ(KX_EXPORT(KXSearchForm)(&s, 2, Capabilities().data(), static_cast<int32_t>(number),
                                                     &device, name),
               1u);
     EXPECT_EQ(device, 42);
     // A printer form number always reports the page colour flag.
-    EXPECT_EQ(kxtest::Export<GetColour>("KXGetPageColorForm")(static_cast<int32_t>(number), &s, 2,
+    EXPECT_EQ(KX_EXPORT(KXGetPageColorForm)(static_cast<int32_t>(number), &s, 2,
                                                                Capabilities().data()),
               0x8000u);
     // Its location, joined to the group name list's directory as every bare location is.
-    ASSERT_EQ(kxtest::Export<DevName>("KXGetDevFormName")(static_cast<int32_t>(number), name), 1);
+    ASSERT_EQ(KX_EXPORT(KXGetDevFormName)(static_cast<int32_t>(number), name), 1);
     EXPECT_EQ(Upper(name), Upper(kxtest::SystemDir() + "\\42"));
 }
 
@@ -100,8 +90,8 @@ TEST_F(Services, RecordingUnderANameMakesTheFormPrintingDoesNot) {
     EXPECT_EQ(SetDevice(kPrint, 3, "Invoice", &number), 0);
     ASSERT_EQ(SetDevice(kRecord, 3, "Invoice", &number, 0, "Monthly invoice", dir.c_str()), 1);
     EXPECT_EQ(number, 1u);
-    EXPECT_EQ(kxtest::Export<GetId>("KXGetFormID")("Invoice"), 1);
-    EXPECT_EQ(kxtest::Export<GetId>("KXGetFormID")("invoice"), 0);
+    EXPECT_EQ(KX_EXPORT(KXGetFormID)("Invoice"), 1);
+    EXPECT_EQ(KX_EXPORT(KXGetFormID)("invoice"), 0);
     char description[250] = "", group[261] = "";
     EXPECT_EQ(kx::FindFormRecord(1, nullptr, description, nullptr, nullptr, nullptr), 1);
     EXPECT_STREQ(description, "Monthly invoice");
@@ -117,10 +107,10 @@ TEST_F(Services, RecordingUnderANameMakesTheFormPrintingDoesNot) {
     // The name of "no form" is never made into a form.
     EXPECT_EQ(SetDevice(kRecord, 3, "No Form name", &number), 0);
     char name[261];
-    ASSERT_EQ(kxtest::Export<DevName>("KXGetDevFormName")(1, name), 1);
+    ASSERT_EQ(KX_EXPORT(KXGetDevFormName)(1, name), 1);
     EXPECT_STREQ(name, "Invoice");
-    EXPECT_EQ(kxtest::Export<DevName>("KXGetDevFormName")(2, name), 0);
-    EXPECT_EQ(kxtest::Export<DevName>("KXGetDevFormName")(-9, name), 0);
+    EXPECT_EQ(KX_EXPORT(KXGetDevFormName)(2, name), 0);
+    EXPECT_EQ(KX_EXPORT(KXGetDevFormName)(-9, name), 0);
 }
 
 TEST_F(Services, RecordingTakesTheRegisteredExplanationForTheSameFile) {
@@ -154,7 +144,7 @@ TEST_F(Services, RecordingTakesTheRegisteredExplanationForTheSameFile) {
 TEST_F(Services, DeviceFormNameOfABareLocation) {
     int32_t p = MakeDeviceForm("P", "BARE.KZP");
     char name[261];
-    ASSERT_EQ(kxtest::Export<DevName>("KXGetDevFormName")(p, name), 1);
+    ASSERT_EQ(KX_EXPORT(KXGetDevFormName)(p, name), 1);
     EXPECT_EQ(Upper(name), Upper(kxtest::SystemDir() + "\\BARE.KZP"));
 }
 
@@ -168,10 +158,10 @@ protected:
         groupFile = Upper(dir) + "\\_Z3001.FGP";
     }
     int Set(OverlaySettings s, uint16_t flag) {
-        return kxtest::Export<SetColour>("KXSetPageColorForm")(form, &s, 2, Capabilities().data(), flag);
+        return KX_EXPORT(KXSetPageColorForm)(form, &s, 2, Capabilities().data(), flag);
     }
     uint32_t Get(OverlaySettings s) {
-        return kxtest::Export<GetColour>("KXGetPageColorForm")(form, &s, 2, Capabilities().data());
+        return KX_EXPORT(KXGetPageColorForm)(form, &s, 2, Capabilities().data());
     }
     int32_t form = 0;
     std::string dir, p600, p300, groupFile;
@@ -240,11 +230,11 @@ TEST_F(PageColour, AnOverlayFileThatCannotBeWrittenChangesNeitherPlace) {
     EXPECT_EQ(kxtest::ReadBytes(groupFile), groupBefore);
     // Device overlays carry no flag of their own to set.
     OverlaySettings s = A4Settings(600);
-    EXPECT_EQ(kxtest::Export<SetColour>("KXSetPageColorForm")(-1, &s, 2, Capabilities().data(), 0x8000), 0);
+    EXPECT_EQ(KX_EXPORT(KXSetPageColorForm)(-1, &s, 2, Capabilities().data(), 0x8000), 0);
 }
 
 TEST_F(PageColour, PreviewNameRegisteredOnce) {
-    auto preview = kxtest::Export<Preview>("KXPreviewForm");
+    auto preview = KX_EXPORT(KXPreviewForm);
     auto before = kxtest::ReadBytes(groupFile);
     char path[261] = "";
     ASSERT_EQ(preview(0, static_cast<uint32_t>(form), path), 1);
@@ -278,7 +268,7 @@ TEST(ServiceQuery, EditorConfiguredInTheDriverSettings) {
         kxtest::ResetDatabase();
         if (c.settings) kxtest::WriteText(kxtest::SystemDir() + "\\KXZ3.INI", c.settings);
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
-        EXPECT_EQ(kxtest::Export<Service>("KXDriverFormService")(), c.expected) << (c.settings ? c.settings : "none");
+        EXPECT_EQ(KX_EXPORT(KXDriverFormService)(), c.expected) << (c.settings ? c.settings : "none");
     }
     kxtest::ResetDatabase();
 }

@@ -10,6 +10,8 @@
 #include "printercomm/settings.h"
 #include "printercomm/snmp.h"
 #include "support/hosttest.h"
+#include "support/hostboxes.h"
+#include "support/libraryvalues.h"
 
 #include <fstream>
 #include <sstream>
@@ -163,14 +165,14 @@ TEST(FormListLocal, DumpAndDamagedReplies) {
     fake.entries = {0x10010002, 0x3};
     std::string reply = std::string("@KJL SDC FORMLIST = 5\r\n\0\x01" "A\x00\n", 28);
     fake.reply.assign(reply.begin(), reply.end());
-    kx::SetHostLibraryValue("KJL Dump File", "C:\\dump.bin", 12);
+    kxtest::SetLibraryValue("KJL Dump File", "C:\\dump.bin", 12);
     uint32_t count = 0;
     EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, nullptr, 0, &count), 1);
     EXPECT_EQ(count, 1u);
     kx::StoredFormName names[1] = {};
     EXPECT_EQ(kx::LGetFMILocal("P", lib, kx::kStoredFormNames, names, 1, &count), 1);
     EXPECT_STREQ(names[0].name, "A");
-    kx::ClearHostLibraryValues();
+    kxtest::ClearLibraryValues();
     std::ifstream in(root + "/C/dump.bin", std::ios::binary);
     std::stringstream dump;
     dump << in.rdbuf();
@@ -234,13 +236,13 @@ TEST(FormListNetwork, RecordLengthsAsReceived) {
 
 TEST(ChannelBinding, ChannelListInTheLog) {
     std::string root = kxtest::MakeHostRoot();
-    kx::SetHostLibraryValue("Logout File", "C:\\kb.log", 10);
+    kxtest::SetLibraryValue("Logout File", "C:\\kb.log", 10);
     kx::ChannelLibrary lib = Library();
     fake.entries = {0x4, 0x8003, 0x20000, 0x4004};
     EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelKjl), -5);
     fake.sizeResult = 0;
     EXPECT_EQ(kx::FindAvailableChannel(lib, "P", kx::kChannelKjl), -5);
-    kx::ClearHostLibraryValues();
+    kxtest::ClearLibraryValues();
     std::ifstream in(root + "/C/kb.log", std::ios::binary);
     std::stringstream text;
     text << in.rdbuf();
@@ -252,10 +254,6 @@ TEST(ChannelBinding, ChannelListInTheLog) {
 }
 
 }  // namespace
-
-namespace kx {
-extern int HostShownCount;
-}
 
 namespace {
 
@@ -291,9 +289,9 @@ TEST(StoredFormListing, ValidRecordsOnlyAndNoMoreThanTheRoom) {
 }
 
 TEST(StoredFormListing, UnreachableShowsOneMessage) {
-    int before = kx::HostShownCount;
+    int before = kxtest::HostBoxes().shown;
     EXPECT_EQ(kx::ListPrinterStoredForms(nullptr, "P", nullptr, 0, nullptr, 0), 0u);
-    EXPECT_EQ(kx::HostShownCount, before + 1);
+    EXPECT_EQ(kxtest::HostBoxes().shown, before + 1);
 }
 
 }  // namespace

@@ -191,9 +191,8 @@ TEST_F(SpoolerPrinter, StoredFormsBothPaths) {
 }
 
 TEST_F(SpoolerPrinter, ListingExports) {
-    auto num = kxtest::Export<uint32_t(KXAPI *)(HWND, const char *, const char *)>("KXGetHDDFormListNum");
-    auto list = kxtest::Export<uint32_t(KXAPI *)(HWND, const char *, const char *, uint16_t, HDDFormEntry *)>(
-        "KXGetHDDFormList");
+    auto num = KX_EXPORT(KXGetHDDFormListNum);
+    auto list = KX_EXPORT(KXGetHDDFormList);
     ASSERT_TRUE(num && list);
     EXPECT_EQ(num(nullptr, "KXLocal", lib_.c_str()), 2u);  // the form without a record does not count
     HDDFormEntry entries[3];
@@ -298,7 +297,7 @@ TEST_F(SpoolerPrinter, SettingsAndLog) {
 }
 
 TEST_F(SpoolerPrinter, StorageNumberLookUp) {
-    auto search = kxtest::Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx");
+    auto search = KX_EXPORT(KXSearchFormEx);
     ASSERT_TRUE(search);
     // Two stored forms with number 5: the first valid one in the printer's order answers.
     State("form 3 1 7 Invoice\nnoFMI Blank\nform 5 2 9 Letter head\nform 5 1 4 Second five\n");

@@ -9,6 +9,7 @@
 #include "printercomm/log.h"
 #include "printercomm/settings.h"
 #include "support/hosttest.h"
+#include "support/libraryvalues.h"
 
 namespace {
 
@@ -21,15 +22,15 @@ std::string Slurp(const std::string &path) {
 
 TEST(DiagnosticLog, Switches) {
     char path[261] = "x";
-    kx::ClearHostLibraryValues();
+    kxtest::ClearLibraryValues();
     EXPECT_EQ(kx::IsDiagnosticLogEnabled(path), 0);
     EXPECT_EQ(path[0], 0);
-    kx::SetHostLibraryValue("Logout File", "", 1);  // empty: off
+    kxtest::SetLibraryValue("Logout File", "", 1);  // empty: off
     EXPECT_EQ(kx::IsDiagnosticLogEnabled(path), 0);
     std::string tooLong(300, 'p');
-    kx::SetHostLibraryValue("Logout File", tooLong.c_str(), 301);  // larger than the buffer: off
+    kxtest::SetLibraryValue("Logout File", tooLong.c_str(), 301);  // larger than the buffer: off
     EXPECT_EQ(kx::IsDiagnosticLogEnabled(path), 0);
-    kx::SetHostLibraryValue("Logout File", "C:\\kx.log", 10);
+    kxtest::SetLibraryValue("Logout File", "C:\\kx.log", 10);
     EXPECT_EQ(kx::IsDiagnosticLogEnabled(path), 1);
     EXPECT_STREQ(path, "C:\\kx.log");
     EXPECT_EQ(kx::IsKJLDumpEnabled(path), 0);
@@ -40,10 +41,10 @@ TEST(DiagnosticLog, Switches) {
         int on;
     } cases[] = {{"1", 2, 1}, {"10", 3, 1}, {"0", 2, 0}, {"", 1, 0}, {"11111111111", 12, 0}};
     for (const auto &c : cases) {
-        kx::SetHostLibraryValue("Port Info", c.value, c.length);
+        kxtest::SetLibraryValue("Port Info", c.value, c.length);
         EXPECT_EQ(kx::IsPortInfoEnabled(), c.on) << c.value;
     }
-    kx::ClearHostLibraryValues();
+    kxtest::ClearLibraryValues();
     EXPECT_EQ(kx::IsPortInfoEnabled(), 0);
 }
 
@@ -52,13 +53,13 @@ TEST(DiagnosticLog, LinesAreAppended) {
     {
         std::ofstream(root + "/C/kx.log") << "earlier\r\n";
     }
-    kx::SetHostLibraryValue("Logout File", "C:\\kx.log", 10);
+    kxtest::SetLibraryValue("Logout File", "C:\\kx.log", 10);
     // Two failures in a row: two lines after what the file held.
     const unsigned char bad[] = "@KJL";
     uint32_t n = 0;
     EXPECT_EQ(kx::LKJLCheck(bad, 4, &n), nullptr);
     kx::LogChannelLine("%s OpenChannel Error: %d\r\n", kx::kChannelLogPrefix, -3);
-    kx::ClearHostLibraryValues();
+    kxtest::ClearLibraryValues();
     EXPECT_EQ(kx::LKJLCheck(bad, 4, &n), nullptr);  // off again: nothing more
     EXPECT_EQ(Slurp(root + "/C/kx.log"),
               "earlier\r\n[FMI] LKJLCheck Error(1): 4\r\n[KBAPI] OpenChannel Error: -3\r\n");

@@ -8,11 +8,11 @@
 
 #include "printercomm/port.h"
 #include "printercomm/settings.h"
+#include "support/hostboxes.h"
+#include "support/libraryvalues.h"
 
 namespace kx {
 extern std::map<std::string, std::string> HostPrinterPorts;
-extern std::map<std::string, std::string> HostMachineValues;
-extern std::vector<std::string> HostPortInfoBoxes;
 }  // namespace kx
 
 namespace {
@@ -95,8 +95,9 @@ TEST(PortNames, MonitorTablesAndBoxes) {
         "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\Standard TCP/IP Port\\Ports\\IP_9";
     const std::string keyNT4 =
         "SYSTEM\\CurrentControlSet\\Control\\Print\\Monitors\\KaxonNet Print Port\\Ports\\IP_9";
-    kx::HostMachineValues[key2000 + "|IPAddress"] = "192.0.2.9";
-    kx::HostMachineValues[keyNT4 + "|PrinterAddress"] = "192.0.2.10";  // the second value
+    const auto machine = kx::RegistryRoot::LocalMachine;
+    kx::RegistryWriteText(machine, key2000.c_str(), "IPAddress", "192.0.2.9");
+    kx::RegistryWriteText(machine, keyNT4.c_str(), "PrinterAddress", "192.0.2.10");  // the second value
     char address[6];
     EXPECT_EQ(kx::ClassifyPortName("IP_9", OsFamily::Win2000, address, sizeof address), 3);
     EXPECT_STREQ(address, "192.0");  // cut to the buffer
@@ -107,17 +108,19 @@ TEST(PortNames, MonitorTablesAndBoxes) {
     EXPECT_EQ(kx::ClassifyPortName("IP_8", OsFamily::Win2000, full, sizeof full), 0);
 
     // The boxes show only when "Port Info" begins with the character 1.
-    kx::HostPortInfoBoxes.clear();
-    kx::SetHostLibraryValue("Port Info", "0", 2);
+    const char *caption = "Zeppa!3 Port Information";
+    kxtest::HostBoxes().boxes.clear();
+    kxtest::SetLibraryValue("Port Info", "0", 2);
     kx::ClassifyPortName("LPT1:", OsFamily::NT4, nullptr, 0);
-    EXPECT_TRUE(kx::HostPortInfoBoxes.empty());
-    kx::SetHostLibraryValue("Port Info", "10", 3);
+    EXPECT_TRUE(kxtest::HostBoxTexts(caption).empty());
+    kxtest::SetLibraryValue("Port Info", "10", 3);
     kx::ClassifyPortName("LPT1:", OsFamily::NT4, nullptr, 0);
     kx::ClassifyPortName("IP_9", OsFamily::Win2000, full, sizeof full);
     kx::ClassifyPortName("FILE:", OsFamily::Win2000, nullptr, 0);
-    kx::ClearHostLibraryValues();
-    kx::HostMachineValues.clear();
-    EXPECT_EQ(kx::HostPortInfoBoxes, (std::vector<std::string>{
+    kxtest::ClearLibraryValues();
+    kx::RegistryDeleteKey(machine, key2000.c_str());
+    kx::RegistryDeleteKey(machine, keyNT4.c_str());
+    EXPECT_EQ(kxtest::HostBoxTexts(caption), (std::vector<std::string>{
                                          "Local\nPararel Port\n[LPT1:]",
                                          "Network\nStandard TCP/IP Port\n[IP_9]\n(192.0.2.9)",
                                          "Not printer\n[FILE:]"}));

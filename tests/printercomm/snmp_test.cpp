@@ -8,6 +8,7 @@
 
 #include "printercomm/settings.h"
 #include "printercomm/snmp.h"
+#include "support/libraryvalues.h"
 
 namespace {
 
@@ -212,11 +213,11 @@ TEST(SnmpRequest, RefusedBeforeAnyTransport) {
 
 TEST(SnmpRequest, CommunityIsTheSetting) {
     Script s;
-    kx::SetHostLibraryValue("SnmpCommunity", "private", 8);
+    kxtest::SetLibraryValue("SnmpCommunity", "private", 8);
     GetNext(s, Id({1, 3}));
-    kx::SetHostLibraryValue("SnmpCommunity", "", 1);  // empty: the default
+    kxtest::SetLibraryValue("SnmpCommunity", "", 1);  // empty: the default
     GetNext(s, Id({1, 3}));
-    kx::ClearHostLibraryValues();
+    kxtest::ClearLibraryValues();
     ASSERT_EQ(s.requests.size(), 2u);
     EXPECT_EQ(Bytes(s.requests[0].begin() + 5, s.requests[0].begin() + 14),
               Cat({{0x04, 0x07}, Str("private")}));
@@ -226,9 +227,9 @@ TEST(SnmpRequest, CommunityIsTheSetting) {
     // A long community goes out whole.
     Script l;
     std::string longCommunity(100, 'c');
-    kx::SetHostLibraryValue("SnmpCommunity", longCommunity.c_str(), 101);
+    kxtest::SetLibraryValue("SnmpCommunity", longCommunity.c_str(), 101);
     GetNext(l, Id({1, 3}));
-    kx::ClearHostLibraryValues();
+    kxtest::ClearLibraryValues();
     ASSERT_EQ(l.requests.size(), 1u);
     ASSERT_GE(l.requests[0].size(), 107u);
     EXPECT_EQ(Bytes(l.requests[0].begin() + 5, l.requests[0].begin() + 107),

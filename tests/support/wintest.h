@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "kxform.h"
+
 namespace kxtest {
 
 std::string SystemDir();        // C:\windows\system32 of the test's prefix
@@ -35,6 +37,8 @@ template <typename F>
 F Export(const char *name) {
     return reinterpret_cast<F>(reinterpret_cast<void *>(::GetProcAddress(Library(), name)));
 }
+// An export of the real DLL as the header declares it: KX_EXPORT(KXGetFormList)(...).
+#define KX_EXPORT(name) ::kxtest::Export<decltype(&name)>(#name)
 
 // Saves a picture of a window as a 24-bit BMP file.
 bool SaveWindowBitmap(HWND hwnd, const std::string &path);

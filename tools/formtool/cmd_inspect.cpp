@@ -28,7 +28,7 @@ bool DatabasePaths(char *forms, char *groups) {
         return false;
     }
     if (!kx::GetDatabasePaths(forms, groups)) {
-        Fail("the database profile cannot be read (message " + std::to_string(kx::PendingMessageId) + ")");
+        Fail("the database profile cannot be read: " + PendingText());
         return false;
     }
     return true;
@@ -104,9 +104,11 @@ void ShowEntry(kx::File *f, const kx::GroupInfoHeader &h, const char *groupPath,
 
 int RunShow(const Args &args) {
     long number = 0;
-    if (args.size() != 1 || !ParseInt(args[0], &number) || number == 0) return UsageError("show");
+    if (args.size() != 1) return UsageError("show");
+    if (!ParseInt(args[0], &number) || number == 0 || number < INT32_MIN || number > INT32_MAX)
+        return UsageError("show", "\"" + args[0] + "\" is not a form number (1 and above, or -1 to -256)");
     char forms[261], groups[261];
-    if (!DatabasePaths(forms, groups)) return 1;
+    if (!DatabasePaths(forms, groups)) return kNotDone;
     kx::FileOwner list(kx::OpenFile(forms, kx::FileMode::Read));
     if (!list) return Fail(std::string("the form name list ") + forms + " cannot be opened");
     kx::FormNameListHeader h;
@@ -137,12 +139,12 @@ int RunShow(const Args &args) {
         std::printf("  no group information file (the entry names a %s)\n",
                     kx::IsStorageReference(text) ? "form in the printer's storage"
                                                  : "directory or a file");
-        return 0;
+        return kDone;
     }
     kx::FileOwner gi(kx::OpenFile(path, kx::FileMode::Read));
     if (!gi) {
         std::printf("group information file %s: not there (no overlay data recorded)\n", path);
-        return 0;
+        return kDone;
     }
     kx::GroupInfoHeader ih;
     problem = GroupInfoProblem(gi.get(), &ih);
@@ -154,7 +156,7 @@ int RunShow(const Args &args) {
                 SlotText(gi.get(), ih, ih.driverText, t1), SlotText(gi.get(), ih, ih.editorFile, t2),
                 SlotText(gi.get(), ih, ih.previewFile, t3));
     for (uint32_t i = 0; i < ih.entryCount; ++i) ShowEntry(gi.get(), ih, path, i);
-    return 0;
+    return kDone;
 }
 
 struct Checker {
@@ -199,7 +201,7 @@ void CheckGroupInfo(Checker &c, const char *path) {
 int RunCheck(const Args &args) {
     if (!args.empty()) return UsageError("check");
     char forms[261], groups[261];
-    if (!DatabasePaths(forms, groups)) return 1;
+    if (!DatabasePaths(forms, groups)) return kNotDone;
     Checker c;
     kx::GroupNameListHeader gh{0, 0};
     bool groupsWhole = false;
@@ -247,11 +249,13 @@ int RunCheck(const Args &args) {
     }
     std::printf("%u form record(s), %u group entr%s checked: %d problem(s)\n", records, gh.count,
                 gh.count == 1 ? "y" : "ies", c.damaged);
-    return c.damaged ? 1 : 0;
+    return c.damaged ? kNotDone : kDone;
 }
 
-Register show({"show", "<form-number>", "show one form: record, group entry, group file, every overlay entry", RunShow});
-Register check({"check", "", "check the whole database and name every damaged file (changes nothing)", RunCheck});
+Register show({"show", "<form-number>", "show one form: record, group entry, group file, every overlay entry", RunShow,
+               true});
+Register check({"check", "", "check the whole database and name every damaged file (changes nothing)", RunCheck,
+                true});
 
 }  // namespace
 }  // namespace formtool

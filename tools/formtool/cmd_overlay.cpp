@@ -7,6 +7,7 @@
 //   colour=black|colour  mode=0x02 (print mode byte: low 4 bits 1 speed, 2 quality, 3 CRT;
 //   high 4 bits 0x10 halftoning, 0x20 Enh.MG)  zoom=100  layout=0  level=1  specid=3
 //   caps=1,2 (capability values; 0x4000 marks colour values)  text=<driver text>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "formdb/groupinfo.h"
 #include "formdb/overlayentry.h"
 #include "frame/filehelpers.h"
+#include "frame/messages.h"
 #include "frame/module.h"
 #include "frame/platform.h"
 #include "formtool.h"
@@ -31,7 +33,7 @@ struct Settings {
     OverlaySettings s{};
     std::vector<uint16_t> caps = {1, 2};
     std::string text;
-    std::string bad;  // the first word that could not be read
+    std::string bad;  // what is wrong with the first word that could not be read
 };
 
 bool ParsePaper(const std::string &v, PaperSpec *p) {
@@ -58,6 +60,42 @@ bool ParsePaper(const std::string &v, PaperSpec *p) {
     return true;
 }
 
+// Each settings word: its key, what its value may be, and its default.
+struct SettingWord {
+    const char *key;
+    const char *allowed;
+};
+const SettingWord kSettingWords[] = {
+    {"res", "dots per inch, 1 to 65535 (default 600)"},
+    {"paper", "a4, a3, a5, letter or WIDTHxLENGTH in tenths of a millimetre, each 1 to 32767 (default a4)"},
+    {"out", "the output paper, as paper= (default: the paper)"},
+    {"orient", "portrait or landscape (default portrait)"},
+    {"colour", "black or colour (default black)"},
+    {"mode", "the print mode byte, 0 to 0xFF: low 4 bits 1 high speed, 2 high quality, 3 CRT; high 4 bits "
+             "0x10 halftoning, 0x20 Enh.MG (default 0x02)"},
+    {"zoom", "percent, 0 to 65535 (default 100)"},
+    {"layout", "pages per sheet, 0 to 65535, 0 = none (default 0)"},
+    {"level", "the required level, 0 to 65535 (default 1)"},
+    {"specid", "the printer specification id, 0 to 65535 (default 3)"},
+    {"caps", "capability values 0 to 65535 separated by commas, 0x4000 marks colour values (default 1,2)"},
+    {"text", "the driver text kept with a recording, any text (default empty)"},
+};
+
+std::string SettingKeys() {
+    std::string keys;
+    for (const SettingWord &w : kSettingWords) keys += std::string(keys.empty() ? "" : ", ") + w.key;
+    return keys;
+}
+
+std::string BadSetting(const std::string &word, const std::string &key) {
+    for (const SettingWord &w : kSettingWords) {
+        if (key == w.key) return "bad setting \"" + word + "\": " + key + " is " + w.allowed;
+    }
+    if (word.find('=') == std::string::npos)
+        return "\"" + word + "\" is not a setting: settings are key=value words with the keys " + SettingKeys();
+    return "unknown setting \"" + word + "\": the keys are " + SettingKeys();
+}
+
 Settings ParseSettings(const Args &args, size_t from) {
     Settings r;
     OverlaySettings &s = r.s;
@@ -76,23 +114,24 @@ Settings ParseSettings(const Args &args, size_t from) {
         std::string key = eq == std::string::npos ? a : a.substr(0, eq);
         std::string value = eq == std::string::npos ? "" : a.substr(eq + 1);
         long n = 0;
-        bool ok = true;
-        auto word = [&](uint16_t *field) {
-            ok = ParseInt(value, &n) && n >= 0 && n <= 0xFFFF;
+        bool ok = eq != std::string::npos;
+        auto word = [&](uint16_t *field, long min, long max) {
+            ok = ok && ParseInt(value, &n) && n >= min && n <= max;
             if (ok) *field = static_cast<uint16_t>(n);
         };
-        if (key == "res") word(&s.resolution);
-        else if (key == "zoom") word(&s.zoomRate);
-        else if (key == "layout") word(&s.printLayout);
-        else if (key == "level") word(&s.requiredLevel);
-        else if (key == "specid") word(&s.specId);
-        else if (key == "mode") word(&s.printMode);
-        else if (key == "paper") ok = ParsePaper(value, &s.paper);
-        else if (key == "out") ok = outGiven = ParsePaper(value, &s.outputPaper);
+        if (key == "res") word(&s.resolution, 1, 0xFFFF);
+        else if (key == "zoom") word(&s.zoomRate, 0, 0xFFFF);
+        else if (key == "layout") word(&s.printLayout, 0, 0xFFFF);
+        else if (key == "level") word(&s.requiredLevel, 0, 0xFFFF);
+        else if (key == "specid") word(&s.specId, 0, 0xFFFF);
+        else if (key == "mode") word(&s.printMode, 0, 0xFF);
+        else if (key == "paper") ok = ok && ParsePaper(value, &s.paper);
+        else if (key == "out") ok = outGiven = ok && ParsePaper(value, &s.outputPaper);
         else if (key == "orient") {
             ok = value == "portrait" || value == "landscape";
             s.orientation = value == "portrait" ? 1 : 2;
         } else if (key == "colour" || key == "color") {
+            key = "colour";
             ok = value == "black" || value == "colour" || value == "color";
             s.colour = value == "black" ? 2 : 1;
         } else if (key == "caps") {
@@ -106,26 +145,33 @@ Settings ParseSettings(const Args &args, size_t from) {
                 if (comma == std::string::npos) break;
                 start = comma + 1;
             }
-        } else if (key == "text") {
+        } else if (key == "text" && ok) {
             r.text = value;
         } else {
             ok = false;
+            key = eq == std::string::npos ? "" : key;
         }
-        if (!ok) r.bad = a;
+        if (!ok) r.bad = BadSetting(a, key);
     }
     if (!outGiven) s.outputPaper = s.paper;
     return r;
 }
 
-// A form given by number, or by name through KXGetFormID.
+// A form given by number, or by name through KXGetFormID. Refuses a name that cannot be a
+// form's before the library is asked; false with the reason printed.
 bool FormNumber(const std::string &text, int32_t *number) {
     long n = 0;
     if (ParseInt(text, &n)) {
         *number = static_cast<int32_t>(n);
         return true;
     }
-    *number = Export<int(KXAPI *)(const char *)>("KXGetFormID")(text.c_str());
-    if (*number == 0) Fail("no registered form is named \"" + text + "\"");
+    std::string problem = FormNameProblem(text);
+    if (!problem.empty()) {
+        Fail(problem);
+        return false;
+    }
+    *number = KX_EXPORT(KXGetFormID)(text.c_str());
+    if (*number == 0) LibraryFailed("no registered form is named \"" + text + "\"");
     return *number != 0;
 }
 
@@ -138,38 +184,40 @@ std::string Describe(SearchResult r) {
 
 int RunRecord(const Args &args) {
     if (args.size() < 2) return UsageError("record");
-    int32_t number = 0;
-    if (!FormNumber(args[0], &number)) return 1;
     Settings st = ParseSettings(args, 2);
-    if (!st.bad.empty()) return Fail("cannot read the setting " + st.bad);
+    if (!st.bad.empty()) return Fail(st.bad);
     std::ifstream in(args[1], std::ios::binary);
     if (!in) return Fail("cannot read the page file " + args[1]);
+    int32_t number = 0;
+    if (!FormNumber(args[0], &number)) return kNotDone;
     std::vector<char> page((std::istreambuf_iterator<char>(in)), {});
     char path[261] = "";
-    using GetOverlay = int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *);
-    if (!Export<GetOverlay>("KXGetOverlayForm")(&st.s, st.text.c_str(), number, path))
-        return Fail("KXGetOverlayForm refused the recording (another paper or orientation, a full group, "
-                    "or no such form)");
+    if (!KX_EXPORT(KXGetOverlayForm)(&st.s, st.text.c_str(), number, path))
+        return LibraryFailed("KXGetOverlayForm refused the recording into form " + std::to_string(number) +
+                             ": its overlays are recorded on another paper or orientation, its group is full, "
+                             "or a file cannot be written");
     // The driver appends its page output to the file the library chose.
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out.write(page.data(), static_cast<std::streamsize>(page.size()));
     out.close();
     if (!out) {
-        Export<int(KXAPI *)(int32_t, const char *)>("KXErrorForm")(number, path);
+        KX_EXPORT(KXErrorForm)(number, path);
         return Fail(std::string("cannot append the page to ") + path + "; the recording was undone");
     }
     std::printf("recorded %zu bytes of page data into %s\n", page.size(), path);
-    return 0;
+    return kDone;
 }
 
 int RunUndo(const Args &args) {
     if (args.size() != 2) return UsageError("undo");
     int32_t number = 0;
-    if (!FormNumber(args[0], &number)) return 1;
-    int r = Export<int(KXAPI *)(int32_t, const char *)>("KXErrorForm")(number, args[1].c_str());
-    std::printf("KXErrorForm: %d (%s)\n", r,
-                r ? "the file and its entry are gone, or were never there" : "the form's group cannot be used");
-    return r ? 0 : 1;
+    if (!FormNumber(args[0], &number)) return kNotDone;
+    if (args[1].size() > 260) return Fail("a path has at most 260 characters");
+    if (!KX_EXPORT(KXErrorForm)(number, args[1].c_str()))
+        return LibraryFailed("KXErrorForm: the group information file of form " + std::to_string(number) +
+                             " cannot be used");
+    std::printf("KXErrorForm: 1 (the file and its entry are gone, or were never there)\n");
+    return kDone;
 }
 
 // Every entry of the form's group with its match result, read as the library reads it.
@@ -202,10 +250,10 @@ void ExplainEntries(int32_t number, const Settings &st, const char *chosen) {
 
 int RunSearch(const Args &args) {
     if (args.empty()) return UsageError("search");
-    int32_t number = 0;
-    if (!FormNumber(args[0], &number)) return 1;
     Settings st = ParseSettings(args, 1);
-    if (!st.bad.empty()) return Fail("cannot read the setting " + st.bad);
+    if (!st.bad.empty()) return Fail(st.bad);
+    int32_t number = 0;
+    if (!FormNumber(args[0], &number)) return kNotDone;
     char path[261] = "";
     int16_t device = 0;
     SearchContext c{};
@@ -215,7 +263,7 @@ int RunSearch(const Args &args) {
     c.formNumber = number;
     c.deviceFormNumber = &device;
     c.overlayPath = path;
-    SearchResult r = Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx")(141, &c);
+    SearchResult r = KX_EXPORT(KXSearchFormEx)(141, &c);
     if (r) {
         std::printf("chosen: %s\nresult: %s\n", device != -1 ? ("printer form number " + std::to_string(device)).c_str() : path,
                     Describe(r).c_str());
@@ -225,9 +273,29 @@ int RunSearch(const Args &args) {
                                            : "a fallback: no entry has both the driver's graphic mode and resolution");
     } else {
         std::printf("nothing fits (detail %d)\n", c.detail);
+        std::string reason = LibraryReason();
+        if (!reason.empty()) std::printf("the library says: %s\n", reason.c_str());
     }
     if (number >= 0) ExplainEntries(number, st, r ? path : nullptr);
-    return 0;
+    return r ? kDone : kNotDone;
+}
+
+// A file that can serve as a device overlay: ".KZP" or ".KZC" when it has an extension, not one
+// of the library's own "_" files of a form unless it is colour data, and there when printing.
+std::string OverlayFileProblem(const std::string &path, bool printing) {
+    if (path.empty()) return "an overlay data file path cannot be empty";
+    if (path.size() > 260) return "a path has at most 260 characters";
+    const char *name = kx::FileNameOf(path.c_str());
+    bool colour = kx::HasExtension(path.c_str(), ".KZC");
+    if (!*name) return path + " names no file";
+    if (std::strchr(name, '.') && !colour && !kx::HasExtension(path.c_str(), ".KZP"))
+        return path + ": a device overlay is a .KZP file (or a colour .KZC file)";
+    if (name[0] == '_' && !colour)
+        return path + ": names beginning with \"_\" are the library's own files of a form; of those only a "
+                      ".KZC file can be a device overlay";
+    if (printing && GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES)
+        return path + " does not exist: printing with a device overlay needs its file";
+    return "";
 }
 
 int RunDevOverlay(const Args &args) {
@@ -235,7 +303,9 @@ int RunDevOverlay(const Args &args) {
     if (args.size() < 3) return UsageError("devoverlay");
     uint16_t mode = args[0] == "print" ? 1 : args[0] == "record" ? 2 : 0;
     uint16_t type = args[1] == "file" ? 1 : args[1] == "number" ? 2 : args[1] == "form" ? 3 : 0;
-    if (!mode || !type) return UsageError("devoverlay");
+    if (!mode) return UsageError("devoverlay", "\"" + args[0] + "\": the first word is print or record");
+    if (!type) return UsageError("devoverlay", "\"" + args[1] + "\": the second word is file, number or form");
+    const std::string &text = args[2];
     std::string directory, description;
     uint16_t side = 1;
     Args rest;
@@ -243,102 +313,147 @@ int RunDevOverlay(const Args &args) {
         const std::string &a = args[i];
         if (a.rfind("dir=", 0) == 0) directory = a.substr(4);
         else if (a.rfind("desc=", 0) == 0) description = a.substr(5);
-        else if (a == "side=2") side = 2;
-        else if (a == "side=1") side = 1;
-        else rest.push_back(a);
+        else if (a.rfind("side=", 0) == 0) {
+            if (a != "side=1" && a != "side=2")
+                return Fail("bad setting \"" + a + "\": side is 1 (front) or 2 (back) (default 1)");
+            side = a == "side=2" ? 2 : 1;
+        } else rest.push_back(a);
     }
     Settings st = ParseSettings(rest, 0);
-    if (!st.bad.empty()) return Fail("cannot read the setting " + st.bad);
+    if (!st.bad.empty()) return Fail(st.bad);
     long printerForm = 0;
-    if (type == 2 && (!ParseInt(args[2], &printerForm) || printerForm < 0 || printerForm > 0xFFFF))
-        return Fail("a printer form number is 0 to 65535");
+    if (type == 1) {
+        std::string problem = OverlayFileProblem(text, mode == 1);
+        if (!problem.empty()) return Fail(problem);
+    } else if (type == 2) {
+        std::string problem = PrinterFormNumberProblem(text, &printerForm);
+        if (!problem.empty()) return Fail(problem);
+        if (mode == 2) return Fail("a printer form number is for printing only: devoverlay print number N");
+    } else {
+        std::string problem = FormNameProblem(text);
+        if (!problem.empty()) return Fail(problem);
+    }
+    if (!directory.empty()) {
+        std::string problem = DirectoryProblem(directory);
+        if (!problem.empty()) return Fail(problem);
+    }
     uint32_t number = 0;
-    using SetDev = int(KXAPI *)(OverlaySettings *, uint16_t, uint16_t *, uint16_t, uint16_t, const char *, uint16_t,
-                                uint16_t, const char *, const char *, uint32_t *);
-    int r = Export<SetDev>("KXSetDevOverlay")(&st.s, static_cast<uint16_t>(st.caps.size()), st.caps.data(), mode,
-                                              type, args[2].c_str(), static_cast<uint16_t>(printerForm), side,
+    int r = KX_EXPORT(KXSetDevOverlay)(&st.s, static_cast<uint16_t>(st.caps.size()), st.caps.data(), mode,
+                                              type, text.c_str(), static_cast<uint16_t>(printerForm), side,
                                               directory.empty() ? nullptr : directory.c_str(),
                                               description.empty() ? nullptr : description.c_str(), &number);
-    if (!r) return Fail("KXSetDevOverlay refused");
+    if (!r) {
+        const char *why = type != 3   ? "the device overlay form cannot be written"
+                          : mode == 1 ? "no overlay of the form fits these settings, or no form has that name"
+                                      : "the form has no room for another overlay, or it cannot be made";
+        return LibraryFailed(std::string("KXSetDevOverlay refused: ") + why);
+    }
     std::printf("form number %d\n", static_cast<int32_t>(number));
-    return 0;
+    return kDone;
 }
 
 int RunDevName(const Args &args) {
     long n = 0;
-    if (args.size() != 1 || !ParseInt(args[0], &n)) return UsageError("devname");
+    if (args.size() != 1) return UsageError("devname");
+    if (!ParseInt(args[0], &n) || n < INT32_MIN || n > INT32_MAX)
+        return UsageError("devname", "\"" + args[0] + "\" is not a form number");
     char name[261] = "";
-    if (!Export<int(KXAPI *)(int32_t, char *)>("KXGetDevFormName")(static_cast<int32_t>(n), name))
-        return Fail("no form has that number");
+    if (!KX_EXPORT(KXGetDevFormName)(static_cast<int32_t>(n), name))
+        return LibraryFailed("no form has the number " + args[0]);
     std::printf("%s\n", name);
-    return 0;
+    return kDone;
 }
 
 int RunFormId(const Args &args) {
     if (args.size() != 1) return UsageError("formid");
-    std::printf("%d\n", Export<int(KXAPI *)(const char *)>("KXGetFormID")(args[0].c_str()));
-    return 0;
+    std::string problem = FormNameProblem(args[0]);
+    if (!problem.empty()) return Fail(problem);
+    int number = KX_EXPORT(KXGetFormID)(args[0].c_str());
+    if (number == 0) return LibraryFailed("no registered form is named \"" + args[0] + "\"");
+    std::printf("%d\n", number);
+    return kDone;
 }
 
 int RunPageColour(const Args &args) {
     if (args.size() < 2) return UsageError("pagecolour");
-    int32_t number = 0;
-    if (!FormNumber(args[0], &number)) return 1;
+    if (args[1] != "set" && args[1] != "clear" && args[1] != "get")
+        return UsageError("pagecolour", "\"" + args[1] + "\": the second word is set, clear or get");
     Settings st = ParseSettings(args, 2);
-    if (!st.bad.empty()) return Fail("cannot read the setting " + st.bad);
+    if (!st.bad.empty()) return Fail(st.bad);
+    int32_t number = 0;
+    if (!FormNumber(args[0], &number)) return kNotDone;
     uint16_t count = static_cast<uint16_t>(st.caps.size());
     if (args[1] == "get") {
-        uint32_t r = Export<uint32_t(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *)>("KXGetPageColorForm")(
+        uint32_t r = KX_EXPORT(KXGetPageColorForm)(
             number, &st.s, count, st.caps.data());
-        std::printf("%s\n", r == 0x8000 ? "set (0x8000)" : r == 0 ? "clear (0)" : "unknown (0xFFFFFFFF)");
-        return 0;
+        if (r == 0xFFFFFFFFu)
+            return LibraryFailed("unknown (0xFFFFFFFF): no overlay fits, or its entry and its file disagree");
+        std::printf("%s\n", r == 0x8000 ? "set (0x8000)" : "clear (0)");
+        return kDone;
     }
-    if (args[1] != "set" && args[1] != "clear") return UsageError("pagecolour");
-    int r = Export<int(KXAPI *)(int32_t, OverlaySettings *, uint16_t, uint16_t *, uint16_t)>("KXSetPageColorForm")(
+    int r = KX_EXPORT(KXSetPageColorForm)(
         number, &st.s, count, st.caps.data(), args[1] == "set" ? 0x8000 : 0);
-    if (!r) return Fail("KXSetPageColorForm failed; nothing was changed");
+    if (!r) return LibraryFailed("KXSetPageColorForm failed: no overlay of the form fits, or a file cannot be written; "
+                                 "nothing was changed");
     std::printf("page colour %s\n", args[1] == "set" ? "set" : "cleared");
-    return 0;
+    return kDone;
 }
 
 int RunPreview(const Args &args) {
     if (args.size() != 1) return UsageError("preview");
     int32_t number = 0;
-    if (!FormNumber(args[0], &number)) return 1;
+    if (!FormNumber(args[0], &number)) return kNotDone;
     char path[261] = "";
-    if (!Export<int(KXAPI *)(uintptr_t, uint32_t, char *)>("KXPreviewForm")(0, static_cast<uint32_t>(number), path))
-        return Fail("the form has no group information file yet");
+    if (!KX_EXPORT(KXPreviewForm)(0, static_cast<uint32_t>(number), path))
+        return LibraryFailed("KXPreviewForm: form " + std::to_string(number) +
+                             " has no group information file (no overlay recorded yet)");
     std::printf("%s\n", path);
-    return 0;
+    return kDone;
 }
 
 int RunService(const Args &args) {
     if (!args.empty()) return UsageError("service");
-    int r = Export<int(KXAPI *)()>("KXDriverFormService")();
+    int r = KX_EXPORT(KXDriverFormService)();
     std::printf("external form editor %s\n", r ? "configured" : "not configured");
-    return 0;
+    return kDone;
 }
 
 int RunPapers(const Args &args) {
     long specId = 0;
-    if (args.size() != 2 || !ParseInt(args[1], &specId)) return UsageError("papers");
+    if (args.size() != 2) return UsageError("papers");
+    if (!ParseInt(args[1], &specId) || specId < 0 || specId > 0xFFFF)
+        return Fail("specification id " + args[1] + ": a printer specification id is 0 to 65535");
     kx::SetModuleHandle(Library());
+    kx::PendingMessageId = 0;
+    kx::ClearPlatformError();
     uint16_t count = 0;
     void *h = kx::BuildPaperList(nullptr, args[0].c_str(), 1, &count, static_cast<uint16_t>(specId));
-    if (!h) return Fail("no paper list (message " + std::to_string(kx::PendingMessageId) + ")");
+    if (!h) {
+        // The paper list reports every failure, a driver module without its callbacks too, as
+        // the memory message.
+        char text[256] = "";
+        kx::LoadMessageText(kx::PendingMessageId, text, sizeof text);
+        std::string why = "the module cannot be loaded, lacks its callbacks or fails them";
+        char platform[600] = "";
+        if (kx::LastPlatformError().failure != kx::PlatformFailure::None &&
+            kx::DescribePlatformError(kx::LastPlatformError(), platform, sizeof platform) > 0)
+            why = platform;
+        return Fail("no paper list from " + args[0] + ": " + why + " (the library says: " + text + ")");
+    }
     auto *rows = static_cast<const PaperEntry *>(kx::LockGlobalBlock(h));
     for (uint16_t i = 0; i < count; ++i)
         std::printf("%4u  %5u x %-5u  %s\n", rows[i].paperId, rows[i].width, rows[i].length, rows[i].name);
     kx::UnlockGlobalBlock(h);
     kx::FreeGlobalBlock(h);
-    return 0;
+    return kDone;
 }
 
 Register record({"record", "<form> <page-file> [settings]",
                  "record an overlay: KXGetOverlayForm, then append the page file to the file chosen", RunRecord});
 Register undo({"undo", "<form> <overlay-path>", "undo a failed recording (KXErrorForm)", RunUndo});
 Register search({"search", "<form> [settings]",
-                 "search a form under settings (KXSearchFormEx 141): the file chosen and each entry's match",
+                 "search a form under settings: the file KXSearchFormEx 141 chooses, then each entry's "
+                 "match as the group file shows it",
                  RunSearch});
 Register devoverlay({"devoverlay", "print|record file|number|form <text> [side=N] [dir=D] [desc=T] [settings]",
                      "set a device overlay or select a form by name (KXSetDevOverlay)", RunDevOverlay});
@@ -350,8 +465,8 @@ Register pagecolour({"pagecolour", "<form> set|clear|get [settings]",
                      RunPageColour});
 Register preview({"preview", "<form>", "the form's preview file name (KXPreviewForm)", RunPreview});
 Register service({"service", "", "whether an external form editor is configured (KXDriverFormService)", RunService});
-Register papers({"papers", "<driver-module> <specification-id>", "the paper list a driver module gives for a printer specification id",
-                 RunPapers});
+Register papers({"papers", "<driver-module> <specification-id>",
+                 "the paper list a driver module gives for a printer specification id", RunPapers, true});
 
 }  // namespace
 }  // namespace formtool

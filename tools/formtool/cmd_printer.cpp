@@ -49,7 +49,7 @@ int RunResolve(const Args &args) {
     }
     std::printf("attached:      %s (by the %s)\n", KindText(final), stage);
     if (final == kx::kPortNetwork) std::printf("address:       %s\n", address[0] ? address : "(not read)");
-    return final == kx::kPortUndetermined ? 1 : 0;
+    return final == kx::kPortUndetermined ? kNotDone : kDone;
 }
 
 int RunForms(const Args &args) {
@@ -82,24 +82,28 @@ int RunForms(const Args &args) {
     }
     kx::FreeStoredForms(block);
     std::printf("%u stored form(s)\n", count);
-    return 0;
+    return kDone;
 }
 
 int RunNumber(const Args &args) {
     long number = 0;
-    if (args.size() < 2 || args.size() > 3 || !ParseInt(args[1], &number)) return UsageError("printer-number");
+    if (args.size() < 2 || args.size() > 3) return UsageError("printer-number");
+    std::string problem = PrinterFormNumberProblem(args[1], &number);
+    if (!problem.empty()) return Fail(problem);
     char name[25] = "";
     StoredFormQuery q{args[0].c_str(), LibraryArg(args, 2), static_cast<uint32_t>(number), name, 0};
-    SearchResult side = Export<SearchResult(KXAPI *)(int16_t, void *)>("KXSearchFormEx")(143, &q);
-    if (side == 0) return Fail("no valid stored form has the number " + args[1]);
+    SearchResult side = KX_EXPORT(KXSearchFormEx)(143, &q);
+    if (side == 0)
+        return LibraryFailed("no stored form with valid form data has the number " + args[1] +
+                             ", or the printer cannot be asked");
     std::printf("storage number %ld: \"%s\", side %u, paper source %u\n", number, name, side, q.paperSource);
-    return 0;
+    return kDone;
 }
 
 Register resolve({"printer-resolve", "PRINTER [channel-library]",
-                  "how a printer is attached: port name tests, monitor tables, channel probe", RunResolve});
+                  "how a printer is attached: port name tests, monitor tables, channel probe", RunResolve, true});
 Register forms({"printer-forms", "PRINTER [channel-library]",
-                "the forms stored in the printer with their FMI fields", RunForms});
+                "the forms stored in the printer with their FMI fields", RunForms, true});
 Register number({"printer-number", "PRINTER NUMBER [channel-library]",
                  "which stored form carries a storage number (KXSearchFormEx 143)", RunNumber});
 

@@ -11,11 +11,22 @@ namespace formtool {
 
 using Args = std::vector<std::string>;
 
+// Exit codes: the same for the same kind of outcome in every command (the usage lists them).
+enum ExitCode : int {
+    kDone = 0,       // the command did what was asked
+    kNotDone = 1,    // refused input, or the library (or the files) said no: the reason is printed
+    kUsage = 2,      // unknown command, or arguments that do not fit the command's usage line
+    kNoLibrary = 3,  // the library cannot be loaded or lacks an export
+};
+
 struct Command {
     const char *name;
     const char *usage;    // arguments, shown in the usage text
     const char *summary;  // one line
     int (*run)(const Args &args);  // exit status
+    // Inspection: the library's own code inside formtool reads the files, the driver module
+    // or the printer, instead of the exports a driver calls.
+    bool inspects = false;
 };
 
 // Registers a command; used through a static object in each command's file.
@@ -23,16 +34,36 @@ struct Register {
     explicit Register(const Command &c);
 };
 
-// The DLL, loaded as a driver loads it (beside formtool.exe, or KX_DLL names it).
+// The DLL, loaded as a driver loads it (beside formtool.exe, or KX_DLL names it); exits with
+// kNoLibrary when it cannot be loaded.
 HMODULE Library();
-void *ExportOf(const char *name);  // exits with a message when missing
+// An export by name; exits with kNoLibrary when it is missing. Looking an export up clears the
+// library's failure reason, so that a reason read after the call is that call's.
+void *ExportOf(const char *name);
 template <typename F>
 F Export(const char *name) {
     return reinterpret_cast<F>(ExportOf(name));
 }
+// An export as the header declares it: KX_EXPORT(KXGetFormList)(...).
+#define KX_EXPORT(name) Export<decltype(&name)>(#name)
 
-int Fail(const std::string &message);  // prints "formtool: message" to stderr, returns 1
-int UsageError(const char *command);   // prints the command's usage, returns 2
+// Why the library's last call failed, in its own words; empty when it left no reason.
+std::string LibraryReason();
+// The same for the library's own code that the inspection commands run inside formtool.
+std::string PendingText();
+
+int Fail(const std::string &message);  // prints "formtool: message" to stderr, returns kNotDone
+// An export said no: prints what failed and, when it left one, the library's reason; returns
+// kNotDone.
+int LibraryFailed(const std::string &what);
+int UsageError(const char *command);   // prints the command's usage, returns kUsage
+int UsageError(const char *command, const std::string &problem);  // the problem, then the usage
 bool ParseInt(const std::string &text, long *out);
+
+// Input checks made before the library is called: empty when the value is usable, else what
+// is wrong with it, the allowed values and the default.
+std::string FormNameProblem(const std::string &name);
+std::string DirectoryProblem(const std::string &directory);
+std::string PrinterFormNumberProblem(const std::string &text, long *number);
 
 }  // namespace formtool

@@ -4,6 +4,9 @@
 #include <cstring>
 
 #include "formtool.h"
+#include "frame/diagnostics.h"
+#include "frame/messages.h"
+#include "frame/module.h"
 
 namespace formtool {
 
@@ -13,13 +16,56 @@ std::vector<Command> &Commands() {
     return commands;
 }
 
-void PrintUsage(FILE *out) {
-    std::fprintf(out, "usage: formtool <command> [arguments]\n\ncommands:\n");
+void PrintCommands(FILE *out, bool inspects) {
     for (const auto &c : Commands()) {
-        std::fprintf(out, "  %s %s\n      %s\n", c.name, c.usage, c.summary);
+        if (c.inspects == inspects)
+            std::fprintf(out, "  %s%s%s\n      %s\n", c.name, *c.usage ? " " : "", c.usage, c.summary);
     }
-    std::fprintf(out, "\nThe library is KXFORM64.DLL beside formtool.exe, or the file that KX_DLL names.\n");
 }
+
+void PrintUsage(FILE *out) {
+    std::fprintf(out, "usage: formtool <command> [arguments]\n\n");
+    std::fprintf(out, "The driver's road: these commands call the library's exports alone, as a driver does.\n");
+    PrintCommands(out, false);
+    std::fprintf(out,
+                 "\nInspection: these commands run the library's own code inside formtool to read the\n"
+                 "database files, a driver module or a printer; they write nothing (except that where\n"
+                 "makes the database profile on first use, as the library does).\n");
+    PrintCommands(out, true);
+    std::fprintf(out,
+                 "\nSettings are key=value words (each with its default):\n"
+                 "  res=600 (dots per inch)  paper=a4 (a4, a3, a5, letter or WIDTHxLENGTH in tenths of a mm)\n"
+                 "  out=<as paper> (output paper; default the paper)  orient=portrait|landscape (portrait)\n"
+                 "  colour=black|colour (black)  mode=0x02 (print mode byte)  zoom=100 (percent)\n"
+                 "  layout=0 (pages per sheet)  level=1  specid=3  caps=1,2 (capability values)  text= (driver text)\n"
+                 "\nExit status, the same in every command:\n"
+                 "  0  done\n"
+                 "  1  not done: an input was refused before the library was called, or the library or\n"
+                 "     the files said no (not found, nothing fits, refused, damaged); the reason is printed\n"
+                 "  2  usage: unknown command, or arguments that do not fit the command's usage line\n"
+                 "  3  the library cannot be loaded or lacks an export\n"
+                 "\nThe library is KXFORM64.DLL beside formtool.exe, or the file that KX_DLL names.\n");
+}
+
+// The library's diagnostics block in its section table; null when the loaded library has none
+// (another build named by KX_DLL).
+const kx::DiagnosticsBlock *Diagnostics() {
+    auto *base = reinterpret_cast<const unsigned char *>(Library());
+    auto *dos = reinterpret_cast<const IMAGE_DOS_HEADER *>(base);
+    if (dos->e_magic != IMAGE_DOS_SIGNATURE) return nullptr;
+    auto *nt = reinterpret_cast<const IMAGE_NT_HEADERS *>(base + dos->e_lfanew);
+    if (nt->Signature != IMAGE_NT_SIGNATURE) return nullptr;
+    const IMAGE_SECTION_HEADER *section = IMAGE_FIRST_SECTION(nt);
+    for (WORD i = 0; i < nt->FileHeader.NumberOfSections; ++i, ++section) {
+        if (std::memcmp(section->Name, kx::kDiagnosticsSection, sizeof kx::kDiagnosticsSection) != 0) continue;
+        if (section->Misc.VirtualSize < sizeof(kx::DiagnosticsBlock)) return nullptr;
+        auto *block = reinterpret_cast<const kx::DiagnosticsBlock *>(base + section->VirtualAddress);
+        if (std::memcmp(block->magic, kx::kDiagnosticsMagic, sizeof block->magic) != 0) return nullptr;
+        return block;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 Register::Register(const Command &c) { Commands().push_back(c); }
@@ -39,7 +85,7 @@ HMODULE Library() {
         HMODULE m = LoadLibraryA(path);
         if (!m) {
             std::fprintf(stderr, "formtool: cannot load %s (error %lu)\n", path, GetLastError());
-            std::exit(1);
+            std::exit(kNoLibrary);
         }
         return m;
     }();
@@ -50,25 +96,78 @@ void *ExportOf(const char *name) {
     void *p = reinterpret_cast<void *>(GetProcAddress(Library(), name));
     if (!p) {
         std::fprintf(stderr, "formtool: the library has no export %s\n", name);
-        std::exit(1);
+        std::exit(kNoLibrary);
+    }
+    if (const kx::DiagnosticsBlock *block = Diagnostics()) {
+        *block->pendingMessageId = 0;
+        block->clearPlatformError();
     }
     return p;
 }
 
+namespace {
+// A failure reason in words: the text of a message id of the library's string table, or the
+// reason the last overlay entry compared did not fit (1 to 3); empty for 0.
+std::string ReasonText(uint32_t id) {
+    switch (id) {
+        case 0: return "";
+        case 1: return "the last overlay entry compared was recorded in another orientation";
+        case 2: return "the last overlay entry compared was recorded on another paper size";
+        case 3: return "the last overlay entry compared was recorded for another output paper";
+        default: break;
+    }
+    kx::SetModuleHandle(Library());  // the texts of the library's own string table
+    char text[256] = "";
+    kx::LoadMessageText(id, text, sizeof text);
+    std::string number = "(message " + std::to_string(id) + ")";
+    return text[0] ? std::string(text) + " " + number : number;
+}
+}  // namespace
+
+// Why the library's last call failed: the message it left for its caller (PendingMessageId)
+// and, when a platform call failed in it, that call and the name it failed on ("C:\forms does
+// not exist"), both read through its diagnostics block.
+std::string LibraryReason() {
+    const kx::DiagnosticsBlock *block = Diagnostics();
+    if (!block) return "";
+    std::string reason = ReasonText(*block->pendingMessageId);
+    char platform[600] = "";
+    if (block->describePlatformError(platform, sizeof platform) > 0)
+        reason += (reason.empty() ? "" : "; ") + std::string(platform);
+    return reason;
+}
+
+std::string PendingText() {
+    std::string text = ReasonText(kx::PendingMessageId);
+    return text.empty() ? "no reason given" : text;
+}
+
 int Fail(const std::string &message) {
     std::fprintf(stderr, "formtool: %s\n", message.c_str());
-    return 1;
+    return kNotDone;
+}
+
+int LibraryFailed(const std::string &what) {
+    std::string reason = LibraryReason();
+    Fail(what);
+    if (!reason.empty()) std::fprintf(stderr, "formtool: the library says: %s\n", reason.c_str());
+    return kNotDone;
 }
 
 int UsageError(const char *command) {
     for (const auto &c : Commands()) {
         if (std::strcmp(c.name, command) == 0) {
             std::fprintf(stderr, "usage: formtool %s %s\n", c.name, c.usage);
-            return 2;
+            return kUsage;
         }
     }
     PrintUsage(stderr);
-    return 2;
+    return kUsage;
+}
+
+int UsageError(const char *command, const std::string &problem) {
+    std::fprintf(stderr, "formtool: %s\n", problem.c_str());
+    return UsageError(command);
 }
 
 bool ParseInt(const std::string &text, long *out) {
@@ -80,6 +179,31 @@ bool ParseInt(const std::string &text, long *out) {
     return true;
 }
 
+std::string FormNameProblem(const std::string &name) {
+    if (name.empty()) return "a form name cannot be empty";
+    if (name.size() > 24)
+        return "the form name \"" + name + "\" has " + std::to_string(name.size()) +
+               " characters: a form name has at most 24";
+    return "";
+}
+
+std::string DirectoryProblem(const std::string &directory) {
+    DWORD attributes = GetFileAttributesA(directory.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return "the directory " + directory + " does not exist: dir= names an existing directory "
+               "for a new form's files (default: the directory last used)";
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return directory + " is not a directory: dir= names an existing directory for a new form's "
+               "files (default: the directory last used)";
+    return "";
+}
+
+std::string PrinterFormNumberProblem(const std::string &text, long *number) {
+    if (!ParseInt(text, number) || *number < 1 || *number > 200)
+        return "printer form number " + text + ": the printer numbers its stored forms 1 to 200";
+    return "";
+}
+
 }  // namespace formtool
 
 int main(int argc, char **argv) {
@@ -87,12 +211,12 @@ int main(int argc, char **argv) {
     if (argc < 2 || !std::strcmp(argv[1], "help") || !std::strcmp(argv[1], "--help") ||
         !std::strcmp(argv[1], "-h")) {
         PrintUsage(argc < 2 ? stderr : stdout);
-        return argc < 2 ? 2 : 0;
+        return argc < 2 ? kUsage : kDone;
     }
     for (const auto &c : Commands()) {
         if (std::strcmp(c.name, argv[1]) == 0) return c.run(Args(argv + 2, argv + argc));
     }
     std::fprintf(stderr, "formtool: unknown command '%s'\n\n", argv[1]);
     PrintUsage(stderr);
-    return 2;
+    return kUsage;
 }

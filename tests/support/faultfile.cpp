@@ -1,13 +1,18 @@
-#include "frame/faultfile.h"
+#include "support/faultfile.h"
 
 #include <new>
 
-namespace kx {
+namespace kxtest {
+
+using kx::File;
+using kx::FileMode;
+using kx::FileOps;
 
 namespace {
 
 uint32_t g_calls = 0;
 uint32_t g_failAt = 0;
+FaultMode g_mode = FaultMode::Once;
 bool g_fired = false;
 uint32_t g_largest = 0;
 
@@ -24,7 +29,7 @@ File *Inner(File *f) { return reinterpret_cast<FaultFile *>(f)->inner; }
 
 bool Pass() {
     ++g_calls;
-    if (g_failAt != 0 && g_calls == g_failAt) {
+    if (g_failAt != 0 && (g_calls == g_failAt || (g_mode == FaultMode::FromThenOn && g_calls > g_failAt))) {
         g_fired = true;
         return false;
     }
@@ -54,18 +59,18 @@ bool FTruncate(File *f) {
     return Inner(f)->ops->truncate(Inner(f));
 }
 void FClose(File *f) {
-    Close(Inner(f));
+    kx::Close(Inner(f));
     delete reinterpret_cast<FaultFile *>(f);
 }
 
 const FileOps kFaultOps = {FRead, FWrite, FSeek, FSize, FTruncate, FClose};
 
 File *FaultOpen(const char *path, FileMode mode) {
-    File *inner = PlatformFileOpener()(path, mode);
+    File *inner = kx::PlatformFileOpener()(path, mode);
     if (!inner) return nullptr;
     auto *f = new (std::nothrow) FaultFile{{&kFaultOps}, inner};
     if (!f) {
-        Close(inner);
+        kx::Close(inner);
         return nullptr;
     }
     return &f->base;
@@ -73,16 +78,17 @@ File *FaultOpen(const char *path, FileMode mode) {
 
 }  // namespace
 
-void StartFaultLayer(uint32_t failAt) {
+void StartFaultLayer(uint32_t failAt, FaultMode mode) {
     g_calls = 0;
     g_failAt = failAt;
+    g_mode = mode;
     g_fired = false;
     g_largest = 0;
-    SetFileOpener(FaultOpen);
+    kx::SetFileOpener(FaultOpen);
 }
 
 uint32_t StopFaultLayer() {
-    SetFileOpener(nullptr);
+    kx::SetFileOpener(nullptr);
     g_failAt = 0;
     return g_calls;
 }
@@ -91,4 +97,4 @@ bool FaultFired() { return g_fired; }
 
 uint32_t LargestTransfer() { return g_largest; }
 
-}  // namespace kx
+}  // namespace kxtest

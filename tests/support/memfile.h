@@ -7,9 +7,9 @@
 
 #include "frame/platform.h"
 
-namespace kx {
+namespace kxtest {
 
 // Opens a file over bytes (not owned; they must outlive the file). Null when memory runs out.
-File *OpenMemoryFile(std::vector<unsigned char> *bytes);
+kx::File *OpenMemoryFile(std::vector<unsigned char> *bytes);
 
-}  // namespace kx
+}  // namespace kxtest

@@ -1,9 +1,12 @@
-#include "frame/memfile.h"
+#include "support/memfile.h"
 
 #include <cstring>
 #include <new>
 
-namespace kx {
+namespace kxtest {
+
+using kx::File;
+using kx::FileOps;
 
 namespace {
 
@@ -71,4 +74,4 @@ File *OpenMemoryFile(std::vector<unsigned char> *bytes) {
     return m ? &m->base : nullptr;
 }
 
-}  // namespace kx
+}  // namespace kxtest

@@ -2,17 +2,23 @@
 // fail: the tool with which the database's editing operations are shown to fail cleanly.
 //
 // Counted calls are read, write, seek, size and truncation (opening and closing are not).
-// The failing call does nothing and reports failure; every other call goes to the layer below.
+// A failing call does nothing and reports failure; every other call goes to the layer below.
 #pragma once
 #include <cstdint>
 
 #include "frame/platform.h"
 
-namespace kx {
+namespace kxtest {
+
+enum class FaultMode {
+    Once,        // only the chosen call fails: what follows it (undoing, say) works
+    FromThenOn,  // the chosen call and every counted call after it fail, as on a lost disk
+};
 
 // Puts the counting layer in front of the platform's own (SetFileOpener) and resets the count.
-// failAt = 0 only counts; failAt = n makes the n-th counted call fail.
-void StartFaultLayer(uint32_t failAt);
+// failAt = 0 only counts; failAt = n makes the n-th counted call fail (and, FromThenOn, every
+// one after it).
+void StartFaultLayer(uint32_t failAt, FaultMode mode = FaultMode::Once);
 // Removes the layer; the number of counted calls made while it was in place.
 uint32_t StopFaultLayer();
 // Whether the chosen call has been reached (and failed).
@@ -21,4 +27,4 @@ bool FaultFired();
 // of the work buffers an operation uses on the file.
 uint32_t LargestTransfer();
 
-}  // namespace kx
+}  // namespace kxtest

@@ -1,0 +1,5 @@
+# The version resource test compares the DLL's version with the project's.
+target_compile_definitions(frame_wintest PRIVATE
+    KX_PROJECT_VERSION="${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR}.${PROJECT_VERSION_PATCH}.0"
+    KX_PROJECT_VERSION_MS=${PROJECT_VERSION_MAJOR}*65536+${PROJECT_VERSION_MINOR}
+    KX_PROJECT_VERSION_LS=${PROJECT_VERSION_PATCH}*65536)
