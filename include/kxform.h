@@ -261,6 +261,24 @@ typedef int(KXAPI *KXFormRegisterHDDProc)(const char *printerName, uint32_t form
                                           OverlaySettings *settings);
 typedef int(KXAPI *KXFormRegisterHDDExProc)(int16_t callCode, RegisterHDDRecord *record);
 
+/* One paper source of the printer, as the Form Settings dialog offers it (28 bytes). */
+typedef struct PaperSourceEntry {
+    uint16_t value;  /* the driver's paper source value; 0 = none */
+    char name[26];   /* display name, zero-terminated */
+} PaperSourceEntry;
+
+/* Parameter block of KXCreateFormDlgEx. */
+typedef struct FormSettingsRequest {
+    const char *printerName;   /* passed on to the driver's callbacks */
+    const char *driverModule;  /* file name of the driver module that exports them */
+    OverlaySettings *settings; /* the driver's current printing settings */
+    int32_t *formNumber;       /* in: the form chosen last time; out (OK only): the choice */
+    void *reserved1;           /* not read */
+    void *reserved2;           /* not read */
+    uint32_t paperSourceCount; /* entries of paperSources (call code 111 only) */
+    PaperSourceEntry *paperSources;
+} FormSettingsRequest;
+
 /* Help windows of the library's dialogs, kept by the driver between dialog calls; it should
    start zeroed. Every dialog export refuses a null pointer. */
 typedef struct HelpWindowState {
@@ -271,7 +289,6 @@ typedef struct HelpWindowState {
 } HelpWindowState;
 /* Records of the exports not built yet: their layout comes with them. */
 typedef struct SelectContext SelectContext;
-typedef struct FormSettingsRequest FormSettingsRequest;
 typedef struct EditFormRequest EditFormRequest;
 typedef struct ConfirmContext ConfirmContext;
 typedef struct RegisterParams RegisterParams;
@@ -598,6 +615,9 @@ KXFORM_STATIC_ASSERT(sizeof(PrinterSpecBlock) == 88, "the specification block ha
 KXFORM_STATIC_ASSERT(offsetof(PrinterSpecBlock, text9) == 72, "text 9 is pointer 9");
 KXFORM_STATIC_ASSERT(sizeof(PaperEntry) == 78, "PaperEntry is 78 bytes");
 KXFORM_STATIC_ASSERT(offsetof(PaperEntry, name) == 12, "PaperEntry.name at 12");
+KXFORM_STATIC_ASSERT(sizeof(PaperSourceEntry) == 28, "PaperSourceEntry is 28 bytes");
+KXFORM_STATIC_ASSERT(offsetof(FormSettingsRequest, paperSourceCount) == 48, "paperSourceCount at 48");
+KXFORM_STATIC_ASSERT(sizeof(FormSettingsRequest) == 64, "FormSettingsRequest is 64 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(RegisterHDDRecord) == 24, "RegisterHDDRecord is 24 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(HDDFormEntry) == 40, "HDDFormEntry is 40 bytes");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, storageNumber) == 4, "HDDFormEntry.storageNumber at 4");

@@ -66,4 +66,14 @@ std::string FormNameProblem(const std::string &name);
 std::string DirectoryProblem(const std::string &directory);
 std::string PrinterFormNumberProblem(const std::string &text, long *number);
 
+// The driver's settings from key=value words (res, paper, out, orient, colour, mode, zoom,
+// layout, level, specid, caps, text), starting at args[from].
+struct Settings {
+    OverlaySettings s{};
+    std::vector<uint16_t> caps = {1, 2};
+    std::string text;
+    std::string bad;  // what is wrong with the first word that could not be read
+};
+Settings ParseSettings(const Args &args, size_t from);
+
 }  // namespace formtool
