@@ -48,9 +48,9 @@
  *
  * Not built yet
  *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Form Settings,
- *   Edit Form, print-time confirmation, register to and delete from storage, the storage
- *   browser, and the storage registration data) are present in the export table but answer
- *   with 0 and do nothing else in this version.
+ *   Edit Form, print-time confirmation, register to and delete from storage, and the storage
+ *   browser) are present in the export table but answer with 0 and do nothing else in this
+ *   version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
@@ -294,7 +294,19 @@ typedef struct ConfirmContext ConfirmContext;
 typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
 typedef struct BrowseParams BrowseParams;
-typedef struct StorageRegData StorageRegData;
+/* Registration data of a form, filled by KXGetRegDataHDDFormEx (the caller provides it). */
+typedef struct StorageRegData {
+    char formName[25];        /* zero-terminated */
+    char paperText[41];       /* paper, orientation and resolution: at most 40 characters */
+    unsigned char timeStamp[11]; /* update time of the overlay data file (local time):
+                                    code -181: year (big-endian u16), month, day, hour, minute,
+                                    second; codes -182 and 183: the same, then deci-seconds and
+                                    the offset from UTC: '+' or '-', hours, minutes */
+    uint32_t storageNumber;   /* code 183: set by the caller before the call */
+    unsigned char fmi[256];   /* code 183: the form management record in the first 71 bytes;
+                                 the bytes after them are left as they were */
+    uint32_t fmiLength;       /* code 183: 71 */
+} StorageRegData;
 /* One stored form of the printer, as KXGetHDDFormList writes it; the numbers are the ones
    the printer stores with the form. */
 struct HDDFormEntry {
@@ -535,13 +547,29 @@ int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driv
 int KXAPI KXRemoveHDDFormEx(HWND owner, int16_t callCode, RemoveParams *params,
                             HelpWindowState *help);
 
-/* ---- Storage browse and registration data: NOT BUILT YET (each returns 0) ------------ */
+/* ---- Storage browse: NOT BUILT YET (returns 0) --------------------------------------- */
 
 /* Will list the printer's stored forms for the user to pick from; callCode 171 only. */
 int KXAPI KXBrowseHDDForm(HWND owner, int16_t callCode, BrowseParams *params,
                           HelpWindowState *help);
-/* Will fill the record the driver needs to register a form into the printer's storage.
-   Ex: callCode -182, -181 or 183. */
+
+/* ---- Registration data ------------------------------------------------------------- */
+
+/* The record a driver registers a form into the printer's storage with, read from the form's
+   first overlay data file.
+     printerName   in: passed to the driver's callbacks (may be null)
+     driverModule  in: the driver module whose paper list names the paper
+     specId        in: the printer specification whose paper list is used
+     formNumber    in: the form
+     callCode      in (Ex): -181 (date and time), -182 (time stamp with tenths of a second
+                   and the offset from UTC) or 183 (as -182, and the form management record
+                   for data->storageNumber, which the caller sets before the call)
+     data          out: formName; paperText ("A4 Portrait 600dpi"; "User Paper " in front for
+                   a user-defined paper); timeStamp; for 183 fmi (71 bytes) and fmiLength 71
+   Result: 1 filled; 0 for a null record, another code, a driver without a paper list, a form
+   without an overlay or a form that is not found (the record may then be partly filled). No
+   message is shown. When the overlay data file's time cannot be read, the date and time
+   bytes are 0. KXGetRegDataHDDForm is code -181, KXGetRegDataHDD2Form code -182. */
 int KXAPI KXGetRegDataHDDForm(const char *printerName, const char *driverModule, uint16_t specId,
                               int32_t formNumber, StorageRegData *data);
 int KXAPI KXGetRegDataHDD2Form(const char *printerName, const char *driverModule,
@@ -620,6 +648,12 @@ KXFORM_STATIC_ASSERT(offsetof(FormSettingsRequest, paperSourceCount) == 48, "pap
 KXFORM_STATIC_ASSERT(sizeof(FormSettingsRequest) == 64, "FormSettingsRequest is 64 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(RegisterHDDRecord) == 24, "RegisterHDDRecord is 24 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(HDDFormEntry) == 40, "HDDFormEntry is 40 bytes");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, paperText) == 25, "StorageRegData.paperText at 25");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, timeStamp) == 66, "StorageRegData.timeStamp at 66");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, storageNumber) == 80, "StorageRegData.storageNumber at 80");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, fmi) == 84, "StorageRegData.fmi at 84");
+KXFORM_STATIC_ASSERT(offsetof(StorageRegData, fmiLength) == 340, "StorageRegData.fmiLength at 340");
+KXFORM_STATIC_ASSERT(sizeof(StorageRegData) == 344, "StorageRegData is 344 bytes");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, storageNumber) == 4, "HDDFormEntry.storageNumber at 4");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, name) == 8, "HDDFormEntry.name at 8");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, paperSource) == 34, "HDDFormEntry.paperSource at 34");

@@ -1,5 +1,6 @@
 #!/bin/sh
-# Runs the overlay benchmark under wine in a fresh prefix and prints its table (markdown).
+# Runs the overlay and storage benchmarks under wine in fresh prefixes and prints their tables
+# (markdown).
 #   sh scripts/bench.sh [iterations]    (default 200)
 #
 # The table sets the library beside SQLite holding the same facts. The SQLite amalgamation
@@ -99,7 +100,7 @@ sh scripts/build.sh >build/bench-build.log 2>&1 || { tail -40 build/bench-build.
 # The SQLite part of the benchmark is built only where the checked sources are given.
 {
     cmake -S . -B build/win -DKX_SQLITE_DIR="$sqlite_dir" &&
-        cmake --build build/win --target overlay_bench -j"$(nproc 2>/dev/null || echo 2)"
+        cmake --build build/win --target overlay_bench storage_bench -j"$(nproc 2>/dev/null || echo 2)"
 } >>build/bench-build.log 2>&1 || { tail -40 build/bench-build.log; exit 1; }
 # The program and wine's server run on one processor: each platform call is a round trip to
 # the server, and between two processors its cost varies from run to run by a factor of three
@@ -109,8 +110,14 @@ cpu=${KX_BENCH_CPU:-}
 if [ -z "$cpu" ] && command -v taskset >/dev/null 2>&1; then
     cpu=$(taskset -pc $$ | sed 's/.*: *//; s/.*[-,]//')
 fi
-if [ -n "$cpu" ] && [ "$cpu" != none ]; then
-    echo "running on processor $cpu" >&2
-    exec taskset -c "$cpu" tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
-fi
-exec tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
+run() {
+    if [ -n "$cpu" ] && [ "$cpu" != none ]; then
+        taskset -c "$cpu" tests/support/wine-run "$@"
+    else
+        tests/support/wine-run "$@"
+    fi
+}
+[ -z "$cpu" ] || [ "$cpu" = none ] || echo "running on processor $cpu" >&2
+run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
+echo
+run "$top/build/win/bin/storage_bench.exe" "${1:-200}"

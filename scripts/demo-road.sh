@@ -58,7 +58,7 @@ echo
 if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-printersim.log" 2>&1 &&
     [ -s "$simdir/ports" ]; then
     trap 'sh "$top/tools/printersim/fixture.sh" stop "$simdir" >/dev/null 2>&1 || true' EXIT
-    read -r _ snmp _ kjl <"$simdir/ports"
+    read -r _ snmp _ kjl _ jobport <"$simdir/ports"
     printf 'address 192.0.2.7\nform 3 1 7 Invoice\nnoFMI Blank\nform 5 2 9 Letter head\n' >"$simdir/state"
     cp "$top/dist/bin/kbapi.dll" "$KX_WINE_PREFIX/drive_c/forms/kbapi.dll"
     printf '[KXNetwork]\r\naddress=127.0.0.1\r\nsnmpPort=%s\r\n[KXLocal]\r\naddress=127.0.0.1\r\nkjlPort=%s\r\n' \
@@ -80,6 +80,24 @@ if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-print
         tool printer-forms KXLocal "$kb" || true
         tool printer-number KXLocal 3 "$kb" || true
         tool printer-number KXLocal 4 "$kb" || true
+        echo
+        echo "== The storage jobs: printed through wine's spooler to the CUPS queue, whose device is"
+        echo "   printersim's raw job port ($jobport); the printer carries each job out on its storage"
+        cp "$top/dist/bin/sampledrv.dll" "$KX_WINE_PREFIX/drive_c/forms/drv2.dll"
+        printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600,1200,150\r\n' \
+            >"$KX_WINE_PREFIX/drive_c/forms/drv2.ini"
+        tool storage-regdata Invoice 'C:\forms\drv2.dll' --spec 3 --code 183 --number 3 || true
+        tool storage-sample KXLocal Invoice 'C:\forms\drv2.dll' --spec 3 --mode 0 --yes || true
+        tool storage-list KXLocal --yes || true
+        tool storage-delete KXNetwork Invoice || true
+        for i in $(seq 300); do
+            [ "$(wc -l <"$simdir/jobs" 2>/dev/null || echo 0)" -ge 3 ] && break
+            sleep 0.1
+        done
+        echo
+        printf '$ printersim --jobs\n'
+        "$sim" --state "$simdir/state" --journal "$simdir/jobs" --jobs
+        tool printer-forms KXLocal "$kb" || true
     else
         echo "== (cupsd is not installed: wine's spooler knows no printer, the printer road is skipped)"
     fi

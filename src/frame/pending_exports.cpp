@@ -18,7 +18,4 @@ int KXAPI KXRemoveHDDForm(HWND, const char *, const char *, uint16_t, uint8_t, H
 int KXAPI KXRemoveHDD2Form(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
 int KXAPI KXRemoveHDDFormEx(HWND, int16_t, RemoveParams *, HelpWindowState *) { return 0; }
 int KXAPI KXBrowseHDDForm(HWND, int16_t, BrowseParams *, HelpWindowState *) { return 0; }
-int KXAPI KXGetRegDataHDDForm(const char *, const char *, uint16_t, int32_t, StorageRegData *) { return 0; }
-int KXAPI KXGetRegDataHDD2Form(const char *, const char *, uint16_t, int32_t, StorageRegData *) { return 0; }
-int KXAPI KXGetRegDataHDDFormEx(const char *, const char *, uint16_t, int32_t, int16_t, StorageRegData *) { return 0; }
 }

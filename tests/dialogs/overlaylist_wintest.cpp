@@ -12,7 +12,7 @@
 #include "dialogs/dialog.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
-#include "frame/faultfile.h"
+#include "support/faultfile.h"
 #include "support/dialogdriver.h"
 #include "support/wintest.h"
 
@@ -195,21 +195,21 @@ TEST(OverlayList, AFailedReadEndsTheList) {
     ListRecord record;
     size_t shown = 0;
     // Count the reads of a whole fill, then fail the last one (the second run).
-    kx::StartFaultLayer(0);
+    kxtest::StartFaultLayer(0);
     DriveDialogs([&] { return kx::RunFormDialog(kListDialog, nullptr, &record.dialog); },
                  [&](Person &p) { p.Find("Overlay Lists").Click(IDOK); });
-    uint32_t calls = kx::StopFaultLayer();
+    uint32_t calls = kxtest::StopFaultLayer();
     ASSERT_GT(calls, 2u);
     // The dialog fills two lists; the first list's last call is its second run's read.
-    kx::StartFaultLayer(calls / 2);
+    kxtest::StartFaultLayer(calls / 2);
     DriveDialogs([&] { return kx::RunFormDialog(kListDialog, nullptr, &record.dialog); },
                  [&](Person &p) {
                      Window d = p.Find("Overlay Lists");
                      shown = d.Rows(2307).size();
                      d.Click(IDOK);
                  });
-    EXPECT_TRUE(kx::FaultFired());
-    kx::StopFaultLayer();
+    EXPECT_TRUE(kxtest::FaultFired());
+    kxtest::StopFaultLayer();
     EXPECT_EQ(record.filled, 0);
     EXPECT_EQ(shown, 134u);
 }

@@ -82,7 +82,7 @@ TEST_F(Services, AFormUpdatedInPlaceKeepsTheOthersNumbers) {
     const char *expected[] = {"g.kzp", "f1.kzp", "f2.kzp", "f3.kzp"};
     for (int i = 0; i < 4; ++i) {
         char location[261] = "";
-        ASSERT_EQ(kxtest::Export<DevName>("KXGetDevFormName")(-1 - i, location), 1);
+        ASSERT_EQ(KX_EXPORT(KXGetDevFormName)(-1 - i, location), 1);
         EXPECT_EQ(std::string(location), dir + "\\" + expected[i]) << i;
     }
     auto list = kxtest::ReadBytes(kxtest::SystemDir() + "\\KXZPA3.FLT");

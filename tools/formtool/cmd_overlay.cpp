@@ -154,24 +154,6 @@ Settings ParseSettings(const Args &args, size_t from) {
 
 namespace {
 
-// A form given by number, or by name through KXGetFormID. Refuses a name that cannot be a
-// form's before the library is asked; false with the reason printed.
-bool FormNumber(const std::string &text, int32_t *number) {
-    long n = 0;
-    if (ParseInt(text, &n)) {
-        *number = static_cast<int32_t>(n);
-        return true;
-    }
-    std::string problem = FormNameProblem(text);
-    if (!problem.empty()) {
-        Fail(problem);
-        return false;
-    }
-    *number = KX_EXPORT(KXGetFormID)(text.c_str());
-    if (*number == 0) LibraryFailed("no registered form is named \"" + text + "\"");
-    return *number != 0;
-}
-
 std::string Describe(SearchResult r) {
     char text[96];
     std::snprintf(text, sizeof text, "0x%08X (side %u, print mode 0x%02X, %u dpi)", r, r & 0xFF, (r >> 8) & 0xFF,

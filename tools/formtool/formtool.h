@@ -59,6 +59,8 @@ int LibraryFailed(const std::string &what);
 int UsageError(const char *command);   // prints the command's usage, returns kUsage
 int UsageError(const char *command, const std::string &problem);  // the problem, then the usage
 bool ParseInt(const std::string &text, long *out);
+// A form given by number, or by name through KXGetFormID (a message when there is none).
+bool FormNumber(const std::string &text, int32_t *number);
 
 // Input checks made before the library is called: empty when the value is usable, else what
 // is wrong with it, the allowed values and the default.

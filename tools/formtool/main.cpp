@@ -204,6 +204,24 @@ std::string PrinterFormNumberProblem(const std::string &text, long *number) {
     return "";
 }
 
+// A form given by number, or by name through KXGetFormID. Refuses a name that cannot be a
+// form's before the library is asked; false with the reason printed.
+bool FormNumber(const std::string &text, int32_t *number) {
+    long n = 0;
+    if (ParseInt(text, &n)) {
+        *number = static_cast<int32_t>(n);
+        return true;
+    }
+    std::string problem = FormNameProblem(text);
+    if (!problem.empty()) {
+        Fail(problem);
+        return false;
+    }
+    *number = KX_EXPORT(KXGetFormID)(text.c_str());
+    if (*number == 0) LibraryFailed("no registered form is named \"" + text + "\"");
+    return *number != 0;
+}
+
 }  // namespace formtool
 
 int main(int argc, char **argv) {

@@ -3,8 +3,9 @@
 # printersim on free loopback ports with the state file DIR/state and writes its ports to
 # DIR/ports; "stop DIR" ends it. Without a printersim binary the tests skip (no DIR/ports).
 # When cupsd is installed, a private one runs beside it (socket DIR/cups/cups.sock) with two
-# raw queues, KXNetwork and KXLocal, so that wine's spooler knows these printers; the tests
-# skip their spooler cases when it is not there.
+# raw queues, KXNetwork and KXLocal, whose device is printersim's raw job port, so that wine's
+# spooler knows these printers and the jobs printed to them reach the simulator; the tests
+# skip their spooler cases when it is not there. printersim's journal of jobs is DIR/jobs.
 set -eu
 what=$1
 dir=$2
@@ -18,7 +19,8 @@ start)
         exit 0
     fi
     : > "$dir/state"
-    "$sim" --state "$dir/state" --requests "$dir/requests" > "$dir/ports.tmp" 2> "$dir/printersim.log" &
+    rm -f "$dir"/jobs "$dir"/jobs.*
+    "$sim" --state "$dir/state" --requests "$dir/requests" --journal "$dir/jobs" > "$dir/ports.tmp" 2> "$dir/printersim.log" &
     echo $! > "$dir/pid"
     started=""
     for i in $(seq 100); do
@@ -26,6 +28,7 @@ start)
         sleep 0.05
     done
     [ -n "$started" ] || { echo "printersim did not start"; exit 1; }
+    jobport=$(sed -n 's/.* job \([0-9]*\).*/\1/p' "$dir/ports.tmp")
     if [ -x /usr/sbin/cupsd ]; then
         c=$dir/cups
         rm -rf "$c"
@@ -40,7 +43,7 @@ start)
             sleep 0.05
         done
         for q in KXNetwork KXLocal; do
-            lpadmin -h "$c/cups.sock" -p $q -E -v socket://127.0.0.1:9 -m raw > /dev/null 2>&1 || echo "no queue $q"
+            lpadmin -h "$c/cups.sock" -p $q -E -v "socket://127.0.0.1:$jobport" -m raw > /dev/null 2>&1 || echo "no queue $q"
         done
     fi
     mv "$dir/ports.tmp" "$dir/ports" ;;

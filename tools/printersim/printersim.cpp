@@ -1,12 +1,17 @@
 // printersim: a printer with form storage, on the loopback only.
 //
-//   printersim --state FILE [--snmp-port N] [--kjl-port N] [--community TEXT] [--enterprise N]
-//              [--requests FILE]
+//   printersim --state FILE [--snmp-port N] [--kjl-port N] [--job-port N] [--community TEXT]
+//              [--enterprise N] [--requests FILE] [--journal FILE]
+//   printersim --state FILE [--journal FILE] --jobs      shows the jobs carried out, and ends
 //
 // Serves an SNMPv1 agent (UDP) with the printer's own address and the two columns of its
 // stored forms (names, FMI records) followed by their count, and the job-language form list reply (TCP: one query,
 // one reply, then the connection is closed). Port 0 (the default) takes a free port; the
-// ports in use are printed as one line "snmp <port> kjl <port>" once both are listening.
+// ports in use are printed as one line "snmp <port> kjl <port> job <port>" once all listen.
+// The raw job port (TCP, as a print server's socket port: one job per connection, ended by
+// the sender closing its side) carries out storage jobs (simjobs.h) on the state file. Each
+// job is kept in the journal (default: the state file's path followed by ".jobs"): one line
+// "<n> <what it did>", and its bytes as they arrived in the file "<journal>.<n>".
 // With --requests, every request answered is appended to that file as one line ("snmp get
 // OID", "snmp getnext OID", "kjl"), so that tests can count what a caller asked.
 #include <arpa/inet.h>
@@ -23,6 +28,7 @@
 #include <vector>
 
 #include "printercomm/snmp.h"
+#include "simjobs.h"
 #include "simstate.h"
 
 namespace {
@@ -31,6 +37,9 @@ struct Options {
     std::string state;
     int snmpPort = 0;
     int kjlPort = 0;
+    int jobPort = 0;
+    std::string journal;
+    bool showJobs = false;
     std::string community = "kelpra";
     uint32_t enterprise = 32473;
     std::string requests;
@@ -199,6 +208,62 @@ void AnswerKjl(int listener, const Options &opt) {
     close(c);
 }
 
+// A job: everything the sender writes until it closes its side (at most 4 MiB; a sender that
+// stops for 10 seconds ends the job).
+void TakeJob(int listener, const Options &opt) {
+    int c = accept(listener, nullptr, nullptr);
+    if (c < 0) return;
+    std::vector<unsigned char> job;
+    unsigned char buffer[4096];
+    pollfd p{c, POLLIN, 0};
+    while (job.size() < (4u << 20) && poll(&p, 1, 10000) > 0) {
+        ssize_t n = read(c, buffer, sizeof buffer);
+        if (n <= 0) break;
+        job.insert(job.end(), buffer, buffer + n);
+    }
+    close(c);
+    if (job.empty()) return;  // a connection that only looked
+    int number = 1;
+    if (FILE *f = std::fopen(opt.journal.c_str(), "r")) {
+        char line[1024];
+        while (std::fgets(line, sizeof line, f)) ++number;
+        std::fclose(f);
+    }
+    if (FILE *f = std::fopen((opt.journal + "." + std::to_string(number)).c_str(), "wb")) {
+        std::fwrite(job.data(), 1, job.size(), f);
+        std::fclose(f);
+    }
+    std::string what = printersim::CarryOutJob(job, opt.state);
+    if (FILE *f = std::fopen(opt.journal.c_str(), "a")) {
+        std::fprintf(f, "%d %s\n", number, what.c_str());
+        std::fclose(f);
+    }
+}
+
+int ShowJobs(const Options &opt) {
+    FILE *f = std::fopen(opt.journal.c_str(), "r");
+    if (!f) {
+        std::printf("no jobs (%s)\n", opt.journal.c_str());
+        return 0;
+    }
+    char line[1024];
+    while (std::fgets(line, sizeof line, f)) {
+        int number = 0;
+        std::sscanf(line, "%d", &number);
+        long size = -1;
+        if (FILE *j = std::fopen((opt.journal + "." + std::to_string(number)).c_str(), "rb")) {
+            std::fseek(j, 0, SEEK_END);
+            size = std::ftell(j);
+            std::fclose(j);
+        }
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        std::printf("%s  [%ld bytes]\n", text.c_str(), size);
+    }
+    std::fclose(f);
+    return 0;
+}
+
 int Bound(int type, int port) {
     int s = socket(AF_INET, type, 0);
     if (s < 0) return -1;
@@ -230,10 +295,21 @@ int PortOf(int s) {
 
 int main(int argc, char **argv) {
     Options opt;
-    for (int i = 1; i + 1 < argc; i += 2) {
+    for (int i = 1; i < argc; i += 2) {
         std::string k = argv[i];
+        if (k == "--jobs") {
+            opt.showJobs = true;
+            --i;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            std::fprintf(stderr, "printersim: %s needs a value\n", k.c_str());
+            return 2;
+        }
         const char *v = argv[i + 1];
         if (k == "--state") opt.state = v;
+        else if (k == "--job-port") opt.jobPort = std::atoi(v);
+        else if (k == "--journal") opt.journal = v;
         else if (k == "--snmp-port") opt.snmpPort = std::atoi(v);
         else if (k == "--kjl-port") opt.kjlPort = std::atoi(v);
         else if (k == "--community") opt.community = v;
@@ -246,22 +322,27 @@ int main(int argc, char **argv) {
     }
     if (opt.state.empty()) {
         std::fprintf(stderr, "usage: printersim --state FILE [--snmp-port N] [--kjl-port N] "
-                             "[--community TEXT] [--enterprise N]\n");
+                             "[--job-port N] [--community TEXT] [--enterprise N] [--requests FILE] [--journal FILE] "
+                             "[--jobs]\n");
         return 2;
     }
+    if (opt.journal.empty()) opt.journal = opt.state + ".jobs";
+    if (opt.showJobs) return ShowJobs(opt);
     signal(SIGPIPE, SIG_IGN);
     int udp = Bound(SOCK_DGRAM, opt.snmpPort);
     int tcp = Bound(SOCK_STREAM, opt.kjlPort);
-    if (udp < 0 || tcp < 0) {
+    int jobs = Bound(SOCK_STREAM, opt.jobPort);
+    if (udp < 0 || tcp < 0 || jobs < 0) {
         std::fprintf(stderr, "printersim: cannot listen on the loopback\n");
         return 1;
     }
-    std::printf("snmp %d kjl %d\n", PortOf(udp), PortOf(tcp));
+    std::printf("snmp %d kjl %d job %d\n", PortOf(udp), PortOf(tcp), PortOf(jobs));
     std::fflush(stdout);
     for (;;) {
-        pollfd fds[2] = {{udp, POLLIN, 0}, {tcp, POLLIN, 0}};
-        if (poll(fds, 2, -1) < 0) continue;
+        pollfd fds[3] = {{udp, POLLIN, 0}, {tcp, POLLIN, 0}, {jobs, POLLIN, 0}};
+        if (poll(fds, 3, -1) < 0) continue;
         if (fds[0].revents & POLLIN) AnswerSnmp(udp, opt);
         if (fds[1].revents & POLLIN) AnswerKjl(tcp, opt);
+        if (fds[2].revents & POLLIN) TakeJob(jobs, opt);
     }
 }

@@ -9,6 +9,8 @@
 //   HelpFile=C:\help\drv.chm    the help file name
 //   RegisterResult=1            what the storage registration callbacks answer
 //   RegisterLog=C:\tmp\reg.log  each registration call appends one line here
+//   RegisterJob=1               the registration callbacks print the registration job to the
+//                               printer (below); 0 (the default) only logs and answers
 //
 //   [PrinterSpec1]              one section per printer specification id
 //   Model=KX-9000               text 9
@@ -20,6 +22,14 @@
 //   Result=1                    0 makes the fill (mode 1) fail
 //
 // A specification id without a section is not known: the callback answers 0.
+//
+// The registration job, as this driver prints it through the spooler (the printer simulator
+// understands it): the job-language mark ESC SOH "@KJL " LF; the language line
+// "@KJL EN LA=VELLUM-COLOR\n" for a colour overlay or "@KJL EN LA=VELLUM\n"; GS, the record's
+// length, ";", the name's length and "rgfo{M"; the 71-byte form management record that the
+// library gives (KXGetRegDataHDDFormEx, code 183) and the form name; the mark again. The plain
+// callback has no storage number to give: its record carries 0 and the printer takes a free
+// number.
 #include <windows.h>
 
 #include <algorithm>
@@ -30,6 +40,7 @@
 #include <vector>
 
 #include "kxform.h"
+#include "storage/jobs.h"
 
 namespace {
 
@@ -154,6 +165,41 @@ void Log(const std::string &line) {
     }
 }
 
+using RegDataProc = int(KXAPI *)(const char *, const char *, uint16_t, int32_t, int16_t, StorageRegData *);
+
+// Fetches the form's registration data from the library that called and prints the
+// registration job; the configured answer when it was sent, else 0.
+int RegisterIntoStorage(const char *printer, uint32_t form, const OverlaySettings *settings, uint32_t storage) {
+    int answer = static_cast<int>(Number("Driver", "RegisterResult", 1));
+    if (!Number("Driver", "RegisterJob", 0)) return answer;
+    HMODULE library = GetModuleHandleA("KXFORM64.DLL");
+    auto get = library ? reinterpret_cast<RegDataProc>(reinterpret_cast<void *>(
+                             GetProcAddress(library, "KXGetRegDataHDDFormEx")))
+                       : nullptr;
+    char module[MAX_PATH] = "";
+    GetModuleFileNameA(self, module, MAX_PATH);
+    StorageRegData data{};
+    data.storageNumber = storage;
+    if (!get || !get(printer, module, settings ? settings->specId : 0, static_cast<int32_t>(form), 183, &data)) {
+        Log("RegisterJob form=" + std::to_string(form) + ": no registration data");
+        return 0;
+    }
+    std::string name(data.formName, strnlen(data.formName, sizeof data.formName - 1));
+    std::string job = "\x1b\x01@KJL \n";
+    job += settings && settings->colour == 1 ? "@KJL EN LA=VELLUM-COLOR\n" : "@KJL EN LA=VELLUM\n";
+    job += "\x1d" + std::to_string(data.fmiLength) + ";" + std::to_string(name.size()) + "rgfo{M";
+    job.append(reinterpret_cast<const char *>(data.fmi), data.fmiLength);
+    job += name;
+    job += "\x1b\x01@KJL \n";
+    if (!kx::SendStorageJob(printer, "Register to Storage", reinterpret_cast<const unsigned char *>(job.data()),
+                            static_cast<uint32_t>(job.size()))) {
+        Log("RegisterJob form=" + std::to_string(form) + ": the spooler refused the job");
+        return 0;
+    }
+    Log("RegisterJob form=" + std::to_string(form) + " name=" + name + " storage=" + std::to_string(storage));
+    return answer;
+}
+
 }  // namespace
 
 extern "C" {
@@ -215,7 +261,7 @@ int KXAPI KXFormRegisterHDD(const char *printerName, uint32_t formValue, Overlay
     Log("RegisterHDD printer=" + std::string(printerName ? printerName : "") +
         " form=" + std::to_string(formValue) +
         " resolution=" + std::to_string(settings ? settings->resolution : 0));
-    return static_cast<int>(Number("Driver", "RegisterResult", 1));
+    return RegisterIntoStorage(printerName, formValue, settings, 0);
 }
 
 int KXAPI KXFormRegisterHDDEx(int16_t callCode, RegisterHDDRecord *record) {
@@ -224,7 +270,7 @@ int KXAPI KXFormRegisterHDDEx(int16_t callCode, RegisterHDDRecord *record) {
         " form=" + std::to_string(record->formValue) +
         " storage=" + std::to_string(record->storageNumber) +
         " resolution=" + std::to_string(record->settings ? record->settings->resolution : 0));
-    return static_cast<int>(Number("Driver", "RegisterResult", 1));
+    return RegisterIntoStorage(record->printerName, record->formValue, record->settings, record->storageNumber);
 }
 
 }  // extern "C"

@@ -1,0 +1,387 @@
+// The storage jobs on the whole road: the real DLL prints through wine's spooler to a raw CUPS
+// queue whose device is printersim's job port; printersim keeps every job as it arrived and
+// carries it out on its stored forms, which the library then reads back through kbapi.dll.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "formdb/formlist.h"
+#include "formdb/formrecords.h"
+#include "kxform.h"
+#include "printercomm/fmi.h"
+#include "printercomm/port.h"
+#include "storage/jobpages.h"
+#include "storage/jobs.h"
+#include "support/settings.h"
+#include "support/wintest.h"
+
+namespace {
+
+using kxtest::Page;
+
+std::string WinePath(const std::string &unix) {
+    std::string p = "Z:" + unix;
+    for (char &c : p) {
+        if (c == '/') c = '\\';
+    }
+    return p;
+}
+
+std::string Text(const std::vector<unsigned char> &b) { return std::string(b.begin(), b.end()); }
+
+struct ArrivedJob {
+    std::string what;   // what printersim made of it
+    std::string bytes;  // as it arrived
+};
+
+class StoragePrinter : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const char *dir = std::getenv("KX_SIM_DIR");
+        if (!dir) GTEST_SKIP() << "KX_SIM_DIR not set: run through ctest";
+        sim_ = WinePath(dir);
+        std::string ports = Text(kxtest::ReadBytes(sim_ + "\\ports"));
+        if (ports.empty()) GTEST_SKIP() << "printersim is not running (build the host tree)";
+        int job = 0;
+        ASSERT_EQ(std::sscanf(ports.c_str(), "snmp %d kjl %d job %d", &snmp_, &kjl_, &job), 3);
+        char port[261];
+        if (!kx::GetPrinterPortName("KXLocal", port, sizeof port))
+            GTEST_SKIP() << "no CUPS queue KXLocal (is cupsd installed?)";
+        dir_ = kxtest::TempDir();
+        lib_ = dir_ + "\\kbstore.dll";
+        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\kbapi.dll").c_str(), lib_.c_str(), FALSE));
+        char ini[512];
+        std::snprintf(ini, sizeof ini,
+                      "[KXNetwork]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\n"
+                      "[KXLocal]\r\naddress=127.0.0.1\r\nkjlPort=%d\r\n",
+                      snmp_, kjl_);
+        kxtest::WriteText(dir_ + "\\kbstore.ini", ini);
+        drv_ = Driver("drv", "[Driver]\r\nSpecIds=3,4\r\nCapabilities=1,2\r\nRegisterJob=1\r\n"
+                             "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600\r\n"
+                             "[PrinterSpec4]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600,1200,150\r\n");
+        seen_ = Journal().size();
+    }
+    void State(const std::string &text) { kxtest::WriteText(sim_ + "\\state", text); }
+    // A copy of the stand-in driver with a configuration of its own.
+    std::string Driver(const std::string &name, const std::string &config) {
+        std::string path = dir_ + "\\" + name + ".dll";
+        EXPECT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), path.c_str(), FALSE));
+        kxtest::WriteText(dir_ + "\\" + name + ".ini", config);
+        return path;
+    }
+    std::vector<std::string> Journal() {
+        std::vector<std::string> lines;
+        std::string line;
+        for (unsigned char c : kxtest::ReadBytes(sim_ + "\\jobs")) {
+            if (c == '\n') {
+                lines.push_back(line);
+                line.clear();
+            } else {
+                line += static_cast<char>(c);
+            }
+        }
+        return lines;
+    }
+    // The next job that arrives at the printer (the spooler delivers them in order).
+    ArrivedJob Next() {
+        std::vector<std::string> lines;
+        for (int i = 0; i < 600; ++i) {
+            lines = Journal();
+            if (lines.size() > seen_) break;
+            Sleep(100);
+        }
+        if (lines.size() <= seen_) {
+            ADD_FAILURE() << "no job arrived at the printer within a minute";
+            return {};
+        }
+        std::string line = lines[seen_++];
+        size_t space = line.find(' ');
+        ArrivedJob job;
+        job.what = line.substr(space + 1);
+        job.bytes = Text(kxtest::ReadBytes(sim_ + "\\jobs." + line.substr(0, space)));
+        return job;
+    }
+    uint32_t Count(const char *printer) {
+        return KX_EXPORT(KXGetHDDFormListNum)(
+            nullptr, printer, lib_.c_str());
+    }
+    std::vector<HDDFormEntry> List(const char *printer) {
+        auto list = KX_EXPORT(KXGetHDDFormList);
+        std::vector<HDDFormEntry> entries(Count(printer) + 1);
+        uint32_t n = list(nullptr, printer, lib_.c_str(), 1, entries.data());
+        entries.resize(n);
+        return entries;
+    }
+    static std::string Names(const std::vector<HDDFormEntry> &entries) {
+        std::string out;
+        for (const auto &e : entries) out += (out.empty() ? "" : ",") + std::string(e.name) + "#" + std::to_string(e.storageNumber);
+        return out;
+    }
+
+    std::string sim_, dir_, lib_, drv_;
+    int snmp_ = 0, kjl_ = 0;
+    size_t seen_ = 0;
+};
+
+TEST_F(StoragePrinter, ListAndDeleteJobsArriveByteForByte) {
+    State("form 3 1 7 Invoice\nform 5 2 9 A1\n");
+    EXPECT_EQ(kx::SendDeleteJob("KXLocal", "A1"), 1);
+    ArrivedJob one = Next();
+    EXPECT_EQ(one.bytes, kxtest::kDeleteHead + "\x1d" "6dfo{M\x01\x02\x03\x04" "A1" + kxtest::kKjlMark);
+    EXPECT_EQ(one.what, "delete A1");
+    EXPECT_EQ(Count("KXLocal"), 1u);
+
+    int sent = -1;
+    kxtest::MessageBoxSeen box = kxtest::WatchMessageBox(
+        "Form Overlay", [&] { sent = kx::SendFormListJob(nullptr, "KXLocal"); }, IDYES);
+    EXPECT_TRUE(box.seen);
+    EXPECT_EQ(box.text, "Do you want to print a list of the form overlays in the storage?");
+    EXPECT_EQ(sent, 1);
+    ArrivedJob list = Next();
+    EXPECT_EQ(list.bytes, kxtest::kListJob);
+    EXPECT_EQ(list.what, "list 1 Invoice");
+
+    // Declined: nothing is sent, so the next job to arrive is the delete of all forms.
+    box = kxtest::WatchMessageBox("Form Overlay", [&] { sent = kx::SendFormListJob(nullptr, "KXLocal"); }, IDNO);
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(kx::SendDeleteJob("KXNetwork", nullptr), 1);
+    ArrivedJob all = Next();
+    EXPECT_EQ(all.bytes, kxtest::kDeleteHead + "\x1d" "7dfo{M\xfc\xfd\xfe\xff" "ALL" + kxtest::kKjlMark);
+    EXPECT_EQ(all.what, "delete all");
+    EXPECT_EQ(Count("KXNetwork"), 0u);
+
+    // A printer the spooler does not know: a failure, no job.
+    EXPECT_EQ(kx::SendDeleteJob("No such printer", "A1"), 0);
+    EXPECT_EQ(kx::SendStorageJob("No such printer", "x", reinterpret_cast<const unsigned char *>("x"), 1), 0);
+}
+
+TEST_F(StoragePrinter, SampleJobsArriveByteForByte) {
+    State("form 3 1 7 Inv\n");
+    // Both passes over 300, 600 and 1200 dpi; the 150 dpi entry has no page.
+    EXPECT_EQ(kx::SendSample2Job(nullptr, "Inv", "KXLocal", drv_.c_str(), 4, 0, 0), 1);
+    ArrivedJob both = Next();
+    std::string expected;
+    for (bool colour : {false, true}) {
+        expected += Page(300, colour, false, "Inv", "24", "60", "45");
+        expected += Page(600, colour, false, "Inv", "12", "120", "90");
+        expected += Page(1200, colour, false, "Inv", "06", "240", "180");
+    }
+    EXPECT_EQ(both.bytes, expected + "\x1b\x01");
+    EXPECT_EQ(both.what, "sample Inv generation 2 pages 6 300/mono,600/mono,1200/mono,300/colour,600/colour,1200/colour");
+
+    int sent = -1;
+    kxtest::MessageBoxSeen box = kxtest::WatchMessageBox(
+        "Form Overlay", [&] { sent = kx::SendSampleJob(nullptr, "Gone", "KXLocal", drv_.c_str(), 3, 1); }, IDYES);
+    EXPECT_EQ(box.text, "Do you want to print a sample?");
+    EXPECT_EQ(sent, 1);
+    ArrivedJob first = Next();
+    EXPECT_EQ(first.bytes, Page(300, true, true, "Gone", "24", "60", "45") +
+                               Page(600, true, true, "Gone", "12", "120", "90") + "\x1b\x01");
+    EXPECT_EQ(first.what, "sample Gone generation 1 pages 2 300/colour,600/colour (not stored)");
+
+    // A stored form whose record is not valid keeps the caller's colour flag (1: colour).
+    State("noFMI Blank\nform 3 1 7 Inv\n");
+    box = kxtest::WatchMessageBox("Form Overlay", [&] {
+        sent = kx::PrintStoredFormSample(nullptr, "Blank", "KXLocal", drv_.c_str(), lib_.c_str(), 3, 1);
+    }, IDYES);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(Next().what, "sample Blank generation 2 pages 2 300/colour,600/colour");
+}
+
+// Three forms registered by the driver's callbacks, listed, one deleted, all deleted.
+TEST_F(StoragePrinter, RegisterListDeleteRoundTrip) {
+    kxtest::ResetDatabase();
+    State("address 127.0.0.1\n");
+    std::vector<int32_t> forms;
+    for (const char *name : {"Alpha", "Beta", "Gamma"}) {
+        std::string directory = kxtest::TempDir();
+        int32_t number = 0;
+        ASSERT_EQ(kx::AllocateFormId(0, name, &number, nullptr), 1);
+        ASSERT_EQ(kx::AddFormRecord(number, name, "", directory.c_str(), 1), 1);
+        OverlaySettings s = kxtest::A4Settings(600);
+        char path[261] = "";
+        ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(
+                      &s, "", number, path), 1);
+        forms.push_back(number);
+    }
+    HMODULE driver = LoadLibraryA(drv_.c_str());
+    ASSERT_TRUE(driver);
+    auto registerEx = reinterpret_cast<KXFormRegisterHDDExProc>(
+        reinterpret_cast<void *>(GetProcAddress(driver, "KXFormRegisterHDDEx")));
+    auto registerPlain = reinterpret_cast<KXFormRegisterHDDProc>(
+        reinterpret_cast<void *>(GetProcAddress(driver, "KXFormRegisterHDD")));
+    ASSERT_TRUE(registerEx && registerPlain);
+    // As the library calls them: the settings of the first overlay, with the dialog's
+    // specification id; the extended callback with the storage number chosen for the form.
+    OverlaySettings s = kxtest::A4Settings(600);
+    RegisterHDDRecord alpha{"KXLocal", &s, static_cast<uint32_t>(forms[0]), 1};
+    RegisterHDDRecord beta{"KXLocal", &s, static_cast<uint32_t>(forms[1]), 3};
+    EXPECT_EQ(registerEx(1001, &alpha), 1);
+    EXPECT_EQ(registerEx(1001, &beta), 1);
+    EXPECT_EQ(registerPlain("KXLocal", static_cast<uint32_t>(forms[2]), &s), 1);  // the printer numbers it
+
+    // The first registration job, byte for byte: the record is the library's own.
+    StorageRegData data{};
+    data.storageNumber = 1;
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)("KXLocal", drv_.c_str(), 3, forms[0], 183, &data), 1);
+    ArrivedJob a = Next();
+    EXPECT_EQ(a.bytes, kxtest::kKjlMark + "@KJL EN LA=VELLUM\n\x1d" "71;5rgfo{M" +
+                           std::string(reinterpret_cast<char *>(data.fmi), 71) + "Alpha" + kxtest::kKjlMark);
+    EXPECT_EQ(a.what, "register Alpha number 1 mono");
+    EXPECT_EQ(Next().what, "register Beta number 3 mono");
+    EXPECT_EQ(Next().what, "register Gamma number 2 mono");
+    FreeLibrary(driver);
+
+    // Both channels see the stored forms, with the numbers and records registered.
+    EXPECT_EQ(Names(List("KXLocal")), "Alpha#1,Beta#3,Gamma#2");
+    EXPECT_EQ(Names(List("KXNetwork")), "Alpha#1,Beta#3,Gamma#2");
+    unsigned char fmi[256];
+    uint32_t length = 0;
+    ASSERT_EQ(kx::FindStoredForm(nullptr, "KXLocal", lib_.c_str(), "Gamma", fmi, &length), 1);
+    kx::FMIRecord record;
+    kx::ReadFMIRecord(fmi, length, &record);
+    EXPECT_EQ(length, 71u);
+    EXPECT_EQ(record.storageNumber, 2u);
+    EXPECT_STREQ(record.name, "Gamma");
+    EXPECT_EQ(record.resolution, 600);
+
+    int sent = -1;
+    kxtest::WatchMessageBox("Form Overlay", [&] { sent = kx::SendFormListJob(nullptr, "KXNetwork"); }, IDYES);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(Next().what, "list 3 Alpha,Beta,Gamma");
+
+    EXPECT_EQ(kx::SendDeleteJob("KXLocal", "Beta"), 1);
+    EXPECT_EQ(Next().what, "delete Beta");
+    EXPECT_EQ(Names(List("KXLocal")), "Alpha#1,Gamma#2");
+    kxtest::MessageBoxSeen box = kxtest::WatchMessageBox(
+        "Form Overlay", [&] { sent = kx::FindStoredForm(nullptr, "KXLocal", lib_.c_str(), "Beta", fmi, &length); });
+    EXPECT_EQ(sent, 0);
+    EXPECT_EQ(box.text, "'Beta' is not registered.");
+
+    // A sample in the stored form's own colour (black): one monochrome pass.
+    kxtest::WatchMessageBox("Form Overlay", [&] {
+        sent = kx::PrintStoredFormSample(nullptr, "Alpha", "KXLocal", drv_.c_str(), lib_.c_str(), 3, 1);
+    }, IDYES);
+    EXPECT_EQ(sent, 1);
+    EXPECT_EQ(Next().what, "sample Alpha generation 2 pages 2 300/mono,600/mono");
+
+    EXPECT_EQ(kx::SendDeleteJob("KXNetwork", nullptr), 1);
+    EXPECT_EQ(Next().what, "delete all");
+    EXPECT_EQ(Count("KXLocal"), 0u);
+    EXPECT_EQ(Count("KXNetwork"), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// formtool's storage commands, run as a person runs them.
+TEST_F(StoragePrinter, FormtoolCommands) {
+    kxtest::ResetDatabase();
+    State("form 3 1 7 Inv\n");
+    kxtest::ToolRun r = kxtest::Formtool("storage-delete KXLocal Inv");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(Next().what, "delete Inv");
+    r = kxtest::Formtool("storage-list KXNetwork --yes");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(Next().what, "list 0");
+    r = kxtest::Formtool("storage-delete KXLocal --all");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(Next().what, "delete all");
+
+    r = kxtest::Formtool("storage-sample KXLocal Inv " + drv_ + " --spec 4 --mode 2 --yes");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("pages at 300,600,1200 dpi"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("left out: 150 dpi"), std::string::npos) << r.out;
+    EXPECT_EQ(Next().what, "sample Inv generation 2 pages 3 300/mono,600/mono,1200/mono (not stored)");
+
+    std::string directory = kxtest::TempDir();
+    int32_t number = 0;
+    ASSERT_EQ(kx::AllocateFormId(0, "Memo", &number, nullptr), 1);
+    ASSERT_EQ(kx::AddFormRecord(number, "Memo", "", directory.c_str(), 2), 1);
+    OverlaySettings s = kxtest::A4Settings(300);
+    char path[261] = "";
+    ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(
+                  &s, "", number, path), 1);
+    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --spec 3 --number 9");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("form name:  Memo"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("paper text: A4 Portrait 300dpi"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("FMI record: 71 bytes, storage number 9, side 2,"), std::string::npos) << r.out;
+    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --spec 3 --code -181");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_EQ(r.out.find("FMI record"), std::string::npos) << r.out;
+
+    // Bad input: clear messages, no job.
+    struct Bad {
+        std::string arguments;
+        DWORD status;
+        const char *says;
+    } bad[] = {
+        {"storage-delete KXLocal " + std::string(25, 'n'), 1, "1 to 24 characters"},
+        {"storage-delete KXLocal", 2, "usage: formtool storage-delete"},
+        {"storage-delete Nowhere Inv", 1, "the spooler refused it"},
+        {"storage-sample KXLocal Inv " + drv_ + " --spec 4 --mode 3 --yes", 1, "--mode is 0"},
+        {"storage-sample KXLocal Inv " + drv_ + " --spec 9 --yes", 1, "no printer specification 9"},
+        {"storage-regdata Memo " + drv_ + " --spec 3 --code 184", 1, "KXGetRegDataHDDFormEx gave 0"},
+        {"storage-regdata Nobody " + drv_, 1, "no registered form is named"},
+    };
+    for (const Bad &b : bad) {
+        r = kxtest::Formtool(b.arguments);
+        EXPECT_EQ(r.status, b.status) << b.arguments << "\n" << r.out;
+        EXPECT_NE(r.out.find(b.says), std::string::npos) << b.arguments << "\n" << r.out;
+    }
+    EXPECT_EQ(Journal().size(), seen_);  // none of them reached the printer
+}
+
+}  // namespace
+
+namespace {
+
+// The three registration data exports of the DLL agree with each other on one form.
+TEST(RegistrationData, ThreeExports) {
+    kxtest::ResetDatabase();
+    std::string dir = kxtest::TempDir();
+    std::string drv = dir + "\\regdrv.dll";
+    ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), drv.c_str(), FALSE));
+    kxtest::WriteText(dir + "\\regdrv.ini", "[Driver]\r\nSpecIds=3\r\nCapabilities=1\r\n"
+                                            "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\n");
+    int32_t number = 0;
+    ASSERT_EQ(kx::AllocateFormId(0, "Memo", &number, nullptr), 1);
+    ASSERT_EQ(kx::AddFormRecord(number, "Memo", "", dir.c_str(), 1), 1);
+    OverlaySettings s = kxtest::A4Settings(600);
+    s.orientation = 2;
+    char path[261] = "";
+    ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "", number, path), 1);
+
+    StorageRegData plain{}, second{}, extended{};
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDDForm)(nullptr, drv.c_str(), 3, number, &plain), 1);
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDD2Form)(nullptr, drv.c_str(), 3, number, &second), 1);
+    extended.storageNumber = 200;
+    ASSERT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)(nullptr, drv.c_str(), 3, number, 183, &extended), 1);
+    for (const StorageRegData *d : {&plain, &second, &extended}) {
+        EXPECT_STREQ(d->formName, "Memo");
+        EXPECT_STREQ(d->paperText, "A4 Landscape 600dpi");
+        // The overlay data file was written just now: this year, in local time.
+        SYSTEMTIME now;
+        GetLocalTime(&now);
+        EXPECT_EQ(d->timeStamp[0] << 8 | d->timeStamp[1], now.wYear);
+    }
+    EXPECT_EQ(0, std::memcmp(plain.timeStamp + 7, "\0\0\0\0", 4));  // -181 has no offset
+    EXPECT_TRUE(second.timeStamp[8] == '+' || second.timeStamp[8] == '-');
+    EXPECT_EQ(second.fmiLength, 0u);
+    EXPECT_EQ(extended.fmiLength, 71u);
+    kx::FMIRecord r;
+    kx::ReadFMIRecord(extended.fmi, extended.fmiLength, &r);
+    EXPECT_EQ(r.storageNumber, 200u);
+    EXPECT_EQ(r.orientation, 2);
+    // Without the driver's paper list there is nothing to fill.
+    EXPECT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)(nullptr, (dir + "\\none.dll").c_str(), 3, number, 183, &extended), 0);
+}
+
+}  // namespace
