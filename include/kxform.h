@@ -311,7 +311,16 @@ typedef struct ConfirmContext {
 typedef struct EditFormRequest EditFormRequest;
 typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
-typedef struct BrowseParams BrowseParams;
+/* Parameter block of KXBrowseHDDForm. */
+typedef struct BrowseParams {
+    const char *printerName;     /* the printer whose storage is listed */
+    const char *driverModule;    /* for the help file */
+    const char *channelLibrary;  /* bidirectional channel library, or null */
+    uint32_t selectionMode;      /* 1 = pick one; any other value = pick several */
+    void **selection;            /* in/out: a global memory handle (HGLOBAL) holding the
+                                    chosen names as one text, separated by single spaces;
+                                    the handle may be null; the dialog replaces it */
+} BrowseParams;
 /* Registration data of a form, filled by KXGetRegDataHDDFormEx (the caller provides it). */
 typedef struct StorageRegData {
     char formName[25];        /* zero-terminated */

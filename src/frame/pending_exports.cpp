@@ -3,10 +3,6 @@
 #include "kxform.h"
 
 extern "C" {
-int KXAPI KXFormDetailsDlg(HWND, OverlaySettings *, uint16_t, const char *, const char *, uintptr_t, int32_t *, HelpWindowState *) { return 0; }
-int KXAPI KXFormDetails2Dlg(HWND, OverlaySettings *, uint16_t, const char *, const char *, uintptr_t, int32_t, int32_t *, HelpWindowState *) { return 0; }
-int KXAPI KXFormDetails3Dlg(HWND, OverlaySettings *, uint16_t, const char *, const char *, uintptr_t, int32_t, int32_t *, HelpWindowState *) { return 0; }
-int KXAPI KXFormDetailsDlgEx(HWND, int16_t, SelectContext *, HelpWindowState *) { return 0; }
 int KXAPI KXEntryFormEditDlg(HWND, OverlaySettings *, const char *, const char *, int32_t *, HelpWindowState *) { return 0; }
 int KXAPI KXEntryFormEditDlgEx(HWND, int16_t, EditFormRequest *, HelpWindowState *) { return 0; }
 int KXAPI KXRegisterHDDForm(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
