@@ -33,7 +33,7 @@ int NothingFoundWhilePrinting(bool askedPrinter, int16_t detail, ConfirmWorld &w
     }
 }
 
-int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, int result) {
+int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, uint32_t reason, int result) {
     uint32_t first = 0, last = 0;
     world.OverlayRange(&first, &last);
     long room = static_cast<long>(last) - static_cast<long>(first) + 1;
@@ -41,7 +41,6 @@ int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, int 
         world.BoxNumber(414, room);
         return 0;
     }
-    uint32_t reason = world.PendingMessage();
     if ((reason == 1 || reason == 2) && Yes(world.Box(605, kBoxQuestion))) result = 0;
     char group[261] = "";
     if (world.GroupInfoPath(in.formNumber, group) && std::strchr(group, '.')) {
@@ -90,6 +89,8 @@ int RunConfirmation(const ConfirmInput &in, ConfirmWorld &world) {
     char path[261] = "";
     int16_t detail = 0;
     SearchResult found = world.Search(askPrinter, path, &detail);
+    // The mismatch reason the search left, before later reads of the database clear it.
+    uint32_t reason = world.PendingMessage();
     if (found != 0) {
         if (in.mode == 1) return result;
         if (!DirectoryOfFileExists(world, path)) {
@@ -101,7 +102,7 @@ int RunConfirmation(const ConfirmInput &in, ConfirmWorld &world) {
         return result;
     }
     if (in.mode == 1) return NothingFoundWhilePrinting(askPrinter, detail, world, result);
-    return NothingFoundWhileRecording(in, world, result);
+    return NothingFoundWhileRecording(in, world, reason, result);
 }
 
 // ---- the comparison dialog's rows ------------------------------------------------------------
