@@ -92,6 +92,20 @@ std::vector<std::string> ComparisonRows(const OverlaySettings &driver, const Ove
                                         const char *const labels[8]);
 
 #ifdef _WIN32
+// Where the confirmation's boxes and comparison dialog go instead of the screen (formtool
+// tells them on its console).
+class ConfirmTeller {
+public:
+    virtual ~ConfirmTeller() = default;
+    virtual int Box(uint32_t id, uint32_t style) = 0;     // the answer
+    virtual void BoxNumber(uint32_t id, long number) = 0;
+    virtual int NotFound(const OverlaySettings &driver, const OverlaySettings &form) = 0;  // 1 or 2
+};
+
+// The confirmation over the library's database, the driver and the search, as the exports run
+// it; with a teller, nothing is shown on the screen. 1 go on, 0 back to the settings.
+int ConfirmWithLibrary(HWND owner, int16_t code, const ConfirmContext &context, ConfirmTeller *teller);
+
 // The comparison dialog over the driver's settings and the settings the search reported: 1
 // (Yes: back to the settings) or 2 (No); -1 when it cannot be shown.
 INT_PTR ShowNotFoundDialog(HWND owner, const char *printerName, const char *driverModule,

@@ -62,7 +62,7 @@ INT_PTR CALLBACK NotFoundProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPar
 // The world of one confirmation.
 class LibraryWorld final : public ConfirmWorld {
 public:
-    LibraryWorld(HWND owner, const ConfirmContext &c) : owner_(owner), c_(c) {}
+    LibraryWorld(HWND owner, const ConfirmContext &c, ConfirmTeller *teller) : owner_(owner), c_(c), teller_(teller) {}
     ~LibraryWorld() override {
         if (capabilityBlock_) {
             UnlockGlobalBlock(capabilityBlock_);
@@ -79,11 +79,17 @@ public:
         return work_ != nullptr;
     }
     int Box(uint32_t id, uint32_t style) override {
+        if (teller_) return teller_->Box(id, style);
         char text[1024];
         LoadMessageText(id, text, sizeof text);
         return ShowMessageText(owner_, text, style);
     }
-    void BoxNumber(uint32_t id, long number) override { ShowMessageNumber(owner_, id, number); }
+    void BoxNumber(uint32_t id, long number) override {
+        if (teller_)
+            teller_->BoxNumber(id, number);
+        else
+            ShowMessageNumber(owner_, id, number);
+    }
     bool SpecialFormName(int32_t number, char *name25) override {
         return GetSpecialFormName(number, nullptr, name25) == 1;
     }
@@ -123,6 +129,7 @@ public:
     uint32_t OverlayEntryCount(int32_t number) override { return GetOverlayEntryCount(number); }
     bool GroupInfoPath(int32_t number, char *out261) override { return GetGroupInfoPath(number, out261) == 1; }
     int NotFoundDialog() override {
+        if (teller_) return teller_->NotFound(*c_.settings, formSettings_);
         return static_cast<int>(ShowNotFoundDialog(owner_, c_.printerName, c_.driverModule, c_.settings,
                                                    &formSettings_));
     }
@@ -133,6 +140,7 @@ private:
     };
     HWND owner_;
     const ConfirmContext &c_;
+    ConfirmTeller *teller_;
     std::unique_ptr<Work> work_;
     void *capabilityBlock_ = nullptr;
     uint16_t countB_ = 0;
@@ -157,6 +165,13 @@ INT_PTR ShowNotFoundDialog(HWND owner, const char *printerName, const char *driv
     return r;
 }
 
+int ConfirmWithLibrary(HWND owner, int16_t code, const ConfirmContext &context, ConfirmTeller *teller) {
+    LibraryWorld world(owner, context, teller);
+    ConfirmInput in{code, context.channelLibrary != nullptr, context.formNumber, context.mode,
+                    context.settings->resolution, context.settings->printMode};
+    return RunConfirmation(in, world);
+}
+
 int AskWarningYesNo(HWND owner, uint32_t id) {
     char text[1024];
     LoadMessageText(id, text, sizeof text);
@@ -170,10 +185,7 @@ extern "C" int KXAPI KXSetFormConfirmEx(HWND owner, int16_t callCode, ConfirmCon
     if (callCode != kConfirmCode && callCode != kConfirmPrinterCode) return 0;
     // Without the driver's records there is nothing to confirm.
     if (!context || !context->settings) return 0;
-    LibraryWorld world(owner, *context);
-    ConfirmInput in{callCode, context->channelLibrary != nullptr, context->formNumber, context->mode,
-                    context->settings->resolution, context->settings->printMode};
-    return RunConfirmation(in, world);
+    return ConfirmWithLibrary(owner, callCode, *context, nullptr);
 }
 
 extern "C" int KXAPI KXSetFormConfirm(HWND owner, OverlaySettings *settings, const char *printerName,

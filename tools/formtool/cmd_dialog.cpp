@@ -96,13 +96,17 @@ int RunFormSettings(const Args &args) {
 int RunDialog(const Args &args) {
     if (args.empty()) return UsageError("dialog");
     if (args[0] == "formsettings") return RunFormSettings(Args(args.begin() + 1, args.end()));
-    return Fail("unknown dialog \"" + args[0] + "\" (formsettings)");
+    if (args[0] == "select") return RunSelectDialog(Args(args.begin() + 1, args.end()));
+    return Fail("unknown dialog \"" + args[0] + "\" (formsettings, select)");
 }
 
 Register dialog({"dialog",
-                 "formsettings [settings] [--form N] [--code 111 --sources V:NAME,...] [--driver PATH] [--printer NAME]",
-                 "opens Form Settings (and from it Add Form, Form/File Settings) as a driver does; prints "
-                 "the result and the form number the driver gets back",
+                 "formsettings [settings] [--form N] [--code 111 --sources V:NAME,...] [--driver PATH] [--printer NAME]"
+                 " | select [settings] [--variant 1|2|3|ex] [--form N] [--mode 1|2] [--printer NAME | --no-printer]"
+                 " [--channel LIB] [--driver PATH]",
+                 "opens Form Settings (and from it Add Form, Form/File Settings), or the form selection "
+                 "(Form Details, or the device overlay file or source), as a driver does; prints the result "
+                 "and the form number the driver gets back",
                  RunDialog});
 
 }  // namespace

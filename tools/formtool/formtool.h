@@ -78,4 +78,7 @@ struct Settings {
 };
 Settings ParseSettings(const Args &args, size_t from);
 
+// formtool dialog select: the form selection dialogs (cmd_printtime.cpp).
+int RunSelectDialog(const Args &args);
+
 }  // namespace formtool
