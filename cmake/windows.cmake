@@ -21,8 +21,7 @@ set_source_files_properties(${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_BIN
     OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/frame/strings.inc)
 # The dialog templates and bitmaps; control ids shared with the code in dialogs.inc.
 file(GLOB KX_DIALOG_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/dialogs/*.inc
-    ${CMAKE_SOURCE_DIR}/src/dialogs/*.bmp ${CMAKE_SOURCE_DIR}/src/dialogs/formsettings.rc
-    ${CMAKE_SOURCE_DIR}/src/dialogs/printtime.rc)
+    ${CMAKE_SOURCE_DIR}/src/dialogs/*.bmp ${CMAKE_SOURCE_DIR}/src/dialogs/*.rc)
 set_source_files_properties(${CMAKE_SOURCE_DIR}/src/dialogs/dialogs.rc PROPERTIES
     OBJECT_DEPENDS "${KX_DIALOG_RESOURCE_FILES}")
 

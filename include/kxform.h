@@ -47,10 +47,9 @@
  *   Every file, buffer and module a call opens is released before it returns.
  *
  * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Form Settings,
- *   Edit Form, print-time confirmation, register to and delete from storage, and the storage
- *   browser) are present in the export table but answer with 0 and do nothing else in this
- *   version.
+ *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Edit Form,
+ *   print-time confirmation, register to and delete from storage, and the storage browser)
+ *   are present in the export table but answer with 0 and do nothing else in this version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
@@ -287,7 +286,6 @@ typedef struct HelpWindowState {
     HWND controlHelpWindow;  /* the small window of F1 and "What's This?" */
     HWND dummyWindow;        /* the hidden window that opened the help file once */
 } HelpWindowState;
-/* Records of the exports not built yet: their layout comes with them. */
 /* Parameter block of KXFormDetailsDlgEx. */
 typedef struct SelectContext {
     const char *printerName;     /* passed on to the driver's callbacks and the printer jobs */
@@ -308,6 +306,7 @@ typedef struct ConfirmContext {
     int32_t formNumber;          /* 0 = none; negative = a device overlay form */
     uint16_t mode;               /* 1 = the job prints with the form; 2 = it records overlay data */
 } ConfirmContext;
+/* Records of the exports not built yet: their layout comes with them. */
 typedef struct EditFormRequest EditFormRequest;
 typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
@@ -409,9 +408,14 @@ int KXAPI KXFormDetails3Dlg(HWND owner, OverlaySettings *settings, uint16_t unus
 int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *context,
                              HelpWindowState *help);
 
-/* ---- Form Settings dialog: NOT BUILT YET (each returns 0 and does nothing) ----------- */
+/* ---- Form Settings dialog ------------------------------------------------------------ */
 
-/* Will run the Form Settings dialog; 1 when closed with OK. Ex: callCode -111 or 111. */
+/* Runs the Form Settings dialog: where the next recording goes, a named form (which the user
+   may add there) or a single overlay data file. 1 when closed with OK, and *formNumber is
+   then the chosen form (a negative number for a file); 0 otherwise, with *formNumber as it
+   was. Forms and files set up in the dialog stay in the database also when it is cancelled.
+   Ex: callCode -111 ("FORMINFO") or 111 (with the paper sources of the request); any other
+   code, a null help state, request, formNumber or settings: 0 at once, no window. */
 int KXAPI KXCreateFormDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                           const char *driverModule, int32_t *formNumber, void *reserved1,
                           void *reserved2, HelpWindowState *help);

@@ -1,6 +1,6 @@
 #!/bin/sh
 # Runs the overlay and storage benchmarks under wine in fresh prefixes and prints their tables
-# (markdown).
+# (markdown): the storage table first.
 #   sh scripts/bench.sh [iterations]    (default 200)
 #
 # The table sets the library beside SQLite holding the same facts. The SQLite amalgamation
@@ -110,14 +110,12 @@ cpu=${KX_BENCH_CPU:-}
 if [ -z "$cpu" ] && command -v taskset >/dev/null 2>&1; then
     cpu=$(taskset -pc $$ | sed 's/.*: *//; s/.*[-,]//')
 fi
-run() {
-    if [ -n "$cpu" ] && [ "$cpu" != none ]; then
-        taskset -c "$cpu" tests/support/wine-run "$@"
-    else
-        tests/support/wine-run "$@"
-    fi
-}
-[ -z "$cpu" ] || [ "$cpu" = none ] || echo "running on processor $cpu" >&2
-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
+if [ -n "$cpu" ] && [ "$cpu" != none ]; then
+    echo "running on processor $cpu" >&2
+    taskset -c "$cpu" tests/support/wine-run "$top/build/win/bin/storage_bench.exe" "${1:-200}"
+    echo
+    exec taskset -c "$cpu" tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"
+fi
+tests/support/wine-run "$top/build/win/bin/storage_bench.exe" "${1:-200}"
 echo
-run "$top/build/win/bin/storage_bench.exe" "${1:-200}"
+exec tests/support/wine-run "$top/build/win/bin/overlay_bench.exe" "${1:-200}"

@@ -2,7 +2,7 @@
 # Installs the Debian packages the build, the tests and the demo need, when any is missing.
 set -eu
 packages="cmake make g++ clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine
-xvfb xauth imagemagick cups cups-client snmpd snmp googletest libgtest-dev libbenchmark-dev
+xvfb xauth imagemagick cups cups-client snmpd snmp googletest libgtest-dev libbenchmark-dev chromium
 python3 file fonts-wine"
 missing=""
 for p in $packages; do

@@ -59,6 +59,7 @@ void OnRegister(HWND dlg, FormSettingsContext *c) {
 }
 
 INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM, DialogRecord *record) {
+    if (!record) return FALSE;
     auto *d = reinterpret_cast<FormSettingsDialog *>(record);
     if (message == WM_INITDIALOG) {
         OnInit(dlg, &d->c);

@@ -30,6 +30,11 @@ namespace kx {
 
 constexpr int kCaptionSize = 261;
 
+// The length limits of the dialogs' fields (EM_LIMITTEXT on WM_INITDIALOG).
+constexpr int kDescriptionLimit = 249;
+constexpr int kFormNameLimit = 24;
+constexpr int kFileNameLimit = 260;
+
 // The head of every dialog context record.
 struct DialogRecord {
     uint32_t helpFlag = 0;  // 1: a help window may be open and is closed with the dialog
@@ -105,7 +110,8 @@ int FillOverlayList(HWND dialog, int listId, int32_t formNumber, uint16_t paperC
 int AddOverlayRow(HWND dialog, int listId, const OverlayEntry &entry, uint16_t paperCount,
                   const PaperEntry *papers);
 // Owner drawing: the overlay list of Form Settings, and the check-box list of Delete Form data
-// (checkState 1 draws the ticked box; singleFile draws no box).
+// (checkState 1 draws the ticked box; singleFile draws no box). Rows are measured in the
+// list's font, in the dialog's while the list has none yet, else in the stock system font.
 void MeasureOverlayRow(HWND dialog, MEASUREITEMSTRUCT *measure);
 void DrawOverlayRow(HWND dialog, const DRAWITEMSTRUCT *draw);
 void MeasureCheckedOverlayRow(HWND dialog, MEASUREITEMSTRUCT *measure);

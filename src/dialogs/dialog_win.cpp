@@ -5,12 +5,12 @@
 #include <cstring>
 
 #include "dialogs/dialog.h"
-#include "dialogs/modules_win.h"
 #include "dialogs/openfile.h"
 #include "formdb/profile.h"
 #include "frame/filehelpers.h"
 #include "frame/messages.h"
 #include "frame/module.h"
+#include "frame/platform.h"
 
 namespace kx {
 
@@ -208,9 +208,9 @@ void PrepareOpenFileRequest(OpenFileRequest *request, OpenFileKind kind, HWND ow
 }
 
 BOOL RunOpenFileDialog(OPENFILENAMEA *request) {
-    LoadedModule comdlg(LoadModuleByName("Comdlg32.dll"));
+    ModuleOwner comdlg(LoadModule("Comdlg32.dll"));
     if (!comdlg) return FALSE;
-    auto open = reinterpret_cast<BOOL(WINAPI *)(OPENFILENAMEA *)>(comdlg.Entry("GetOpenFileNameA"));
+    auto open = FindEntryAs<BOOL(WINAPI *)(OPENFILENAMEA *)>(comdlg.get(), "GetOpenFileNameA");
     if (!open) return FALSE;
     return open(request);
 }

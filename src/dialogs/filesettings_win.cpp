@@ -56,6 +56,7 @@ void OnOk(HWND dlg, FormSettingsContext *c) {
 }
 
 INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM, DialogRecord *record) {
+    if (!record) return FALSE;
     FormSettingsContext *c = &reinterpret_cast<FormSettingsDialog *>(record)->c;
     if (message == WM_INITDIALOG) {
         OnInit(dlg, c);

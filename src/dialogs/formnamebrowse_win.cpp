@@ -33,7 +33,7 @@ void OnInit(HWND dlg, FormNameBrowse *b) {
 }
 
 INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM, DialogRecord *record) {
-    if (!record) return FALSE;  // the messages before WM_INITDIALOG
+    if (!record) return FALSE;
     FormNameBrowse *b = reinterpret_cast<FormNameBrowseDialog *>(record)->browse;
     if (message == WM_INITDIALOG) {
         OnInit(dlg, b);

@@ -3,7 +3,7 @@
 #include <cstring>
 
 #include "formdb/formrecords.h"
-#include "formdb/maintenance.h"
+#include "formdb/formpaper.h"
 #include "formdb/profile.h"
 #include "frame/bytes.h"
 #include "frame/module.h"

@@ -19,24 +19,37 @@ namespace {
 
 constexpr uint32_t kTextUndefined = 200;
 constexpr uint32_t kMsgRoomForForms = 413, kMsgRoomForOverlays = 414, kMsgOverwriteOverlay = 604;
-constexpr uint32_t kTopicFormNames = 300003, kTopicFile = 300004;
 
-// Appends a row to the form list and widens its scrolling extent to the row, so that a long
-// file path can be scrolled into view instead of being cut.
-void AddListText(HWND dlg, int id, const char *text) {
-    HWND list = ::GetDlgItem(dlg, id);
-    ::SendMessageA(list, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
-    HDC dc = ::GetDC(list);
-    if (!dc) return;
-    HGDIOBJ old = ::SelectObject(dc, reinterpret_cast<HGDIOBJ>(::SendMessageA(list, WM_GETFONT, 0, 0)));
-    SIZE size{};
-    if (::GetTextExtentPoint32A(dc, text, static_cast<int>(std::strlen(text)), &size)) {
-        LRESULT extent = ::SendMessageA(list, LB_GETHORIZONTALEXTENT, 0, 0);
-        if (size.cx + 4 > extent) ::SendMessageA(list, LB_SETHORIZONTALEXTENT, size.cx + 4, 0);
+// Fills the form list: rows appended in order, and the list's scrolling extent widened to the
+// widest row, so that a long name or file path can be scrolled into view instead of being cut.
+// One device context serves all rows.
+class FormListFiller {
+public:
+    FormListFiller(HWND dlg, int id) : list_(::GetDlgItem(dlg, id)), dc_(::GetDC(list_)) {
+        if (dc_) old_ = ::SelectObject(dc_, reinterpret_cast<HGDIOBJ>(::SendMessageA(list_, WM_GETFONT, 0, 0)));
     }
-    ::SelectObject(dc, old);
-    ::ReleaseDC(list, dc);
-}
+    FormListFiller(const FormListFiller &) = delete;
+    FormListFiller &operator=(const FormListFiller &) = delete;
+    ~FormListFiller() {
+        if (!dc_) return;
+        ::SelectObject(dc_, old_);
+        ::ReleaseDC(list_, dc_);
+        ::SendMessageA(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_ + 4), 0);
+    }
+    void Add(const char *text) {
+        ::SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
+        SIZE size{};
+        if (dc_ && ::GetTextExtentPoint32A(dc_, text, static_cast<int>(std::strlen(text)), &size) &&
+            size.cx > widest_)
+            widest_ = size.cx;
+    }
+
+private:
+    HWND list_;
+    HDC dc_;
+    HGDIOBJ old_ = nullptr;
+    LONG widest_ = 0;
+};
 
 uint16_t SelectedSource(HWND dlg) {
     LRESULT row = ::SendDlgItemMessageA(dlg, IDC_FS_SOURCE, CB_GETCURSEL, 0, 0);
@@ -93,7 +106,6 @@ void ShowFileSideAndDescription(HWND dlg, FormSettingsContext *c, FileView *v) {
 
 void Refresh(HWND dlg, FormSettingsContext *c) {
     ::SendDlgItemMessageA(dlg, IDC_FS_FORM_LIST, LB_RESETCONTENT, 0, 0);
-    ::SendDlgItemMessageA(dlg, IDC_FS_FORM_LIST, LB_SETHORIZONTALEXTENT, 0, 0);
     ::SendDlgItemMessageA(dlg, IDC_FS_OVERLAY_LIST, LB_RESETCONTENT, 0, 0);
     char undefined[kPathSize];
     LoadMessageText(kTextUndefined, undefined, sizeof undefined);
@@ -110,17 +122,20 @@ void Refresh(HWND dlg, FormSettingsContext *c) {
         if (c->formCount == 0) {
             SetItemText(dlg, IDC_FS_SIDE, "");
             EnableItem(dlg, IDOK, false);
-            AddListText(dlg, IDC_FS_FORM_LIST, undefined);
+            FormListFiller(dlg, IDC_FS_FORM_LIST).Add(undefined);
             ::SendDlgItemMessageA(dlg, IDC_FS_FORM_LIST, LB_SETCURSEL, 0, 0);
             if (HasSourceChoice(c)) SelectComboItemByData(dlg, IDC_FS_SOURCE, 0);
             return;
         }
         EnableItem(dlg, IDOK, true);
-        for (uint32_t i = 0; i < c->formCount; ++i) {
-            char name[kFormNameSize];
-            CopyField(name, sizeof name, reinterpret_cast<const unsigned char *>(c->formNames) + i * kFormNameSize,
-                      kFormNameSize);
-            AddListText(dlg, IDC_FS_FORM_LIST, name);
+        {
+            FormListFiller fill(dlg, IDC_FS_FORM_LIST);
+            for (uint32_t i = 0; i < c->formCount; ++i) {
+                char name[kFormNameSize];
+                CopyField(name, sizeof name,
+                          reinterpret_cast<const unsigned char *>(c->formNames) + i * kFormNameSize, kFormNameSize);
+                fill.Add(name);
+            }
         }
         uint32_t row = SelectedFormRow(c->formNumbers, c->formCount, c->selectedForm);
         c->selectedForm = static_cast<int32_t>(c->formNumbers[row]);
@@ -142,12 +157,12 @@ void Refresh(HWND dlg, FormSettingsContext *c) {
         SetItemString(dlg, IDC_FS_ORIENTATION, v.orientationText);
         SetItemText(dlg, IDC_FS_PAPER_SIZE, v.paperName);
         EnableItem(dlg, IDOK, true);
-        AddListText(dlg, IDC_FS_FORM_LIST, v.path);
+        FormListFiller(dlg, IDC_FS_FORM_LIST).Add(v.path);
     } else {
         SetItemText(dlg, IDC_FS_PAPER_SIZE, "");
         SetItemText(dlg, IDC_FS_ORIENTATION, "");
         EnableItem(dlg, IDOK, false);
-        AddListText(dlg, IDC_FS_FORM_LIST, undefined);
+        FormListFiller(dlg, IDC_FS_FORM_LIST).Add(undefined);
     }
     ::SendDlgItemMessageA(dlg, IDC_FS_FORM_LIST, LB_SETCURSEL, 0, 0);
 }
@@ -167,14 +182,6 @@ void OnInit(HWND dlg, FormSettingsContext *c) {
         for (int id : {IDC_FS_ASSIGN_SOURCE, IDC_FS_SOURCE_LABEL, IDC_FS_SOURCE}) ShowItem(dlg, id, false);
     }
     LimitText(dlg, IDC_FS_DESCRIPTION, kDescriptionSize - 1);
-    // A fixed owner-drawn list asks for its row height while it is made, before the dialog
-    // knows its record: it is measured again here, with the list's own font.
-    MEASUREITEMSTRUCT measure{};
-    measure.CtlType = ODT_LISTBOX;
-    measure.CtlID = IDC_FS_OVERLAY_LIST;
-    MeasureOverlayRow(dlg, &measure);
-    if (measure.itemHeight)
-        ::SendDlgItemMessageA(dlg, IDC_FS_OVERLAY_LIST, LB_SETITEMHEIGHT, 0, measure.itemHeight);
     Refresh(dlg, c);
     ApplyModeView(dlg, c);
 }
@@ -252,14 +259,17 @@ void OnFormListSelection(HWND dlg, FormSettingsContext *c) {
 }
 
 INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogRecord *record) {
+    // Owner drawing: the overlay list's rows; nothing else is drawn here. The list is
+    // measured while it is made, before the dialog has its record.
+    if (message == WM_MEASUREITEM) {
+        if (wParam == IDC_FS_OVERLAY_LIST) MeasureOverlayRow(dlg, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
+        return TRUE;
+    }
+    if (!record) return FALSE;
     auto *d = reinterpret_cast<FormSettingsDialog *>(record);
     FormSettingsContext *c = &d->c;
     switch (message) {
         case WM_INITDIALOG: OnInit(dlg, c); return TRUE;
-        // Owner drawing: the overlay list's rows; nothing else is drawn here.
-        case WM_MEASUREITEM:
-            if (wParam == IDC_FS_OVERLAY_LIST) MeasureOverlayRow(dlg, reinterpret_cast<MEASUREITEMSTRUCT *>(lParam));
-            return TRUE;
         case WM_DRAWITEM:
             if (wParam == IDC_FS_OVERLAY_LIST) DrawOverlayRow(dlg, reinterpret_cast<const DRAWITEMSTRUCT *>(lParam));
             return TRUE;
@@ -284,9 +294,11 @@ INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam, DialogReco
     return FALSE;
 }
 
+// The Help button's topic: the form names' one, or the file mode's.
 uint32_t Topic(HWND, DialogRecord *record) {
     const FormSettingsContext &c = reinterpret_cast<FormSettingsDialog *>(record)->c;
-    return c.mode == kModeFormName ? kTopicFormNames : kTopicFile;
+    const DialogHelpIds &ids = HelpIdsOf(HelpDialog::FormSettings);
+    return c.mode == kModeFormName ? ids.topic : ids.otherTopic;
 }
 
 const FormDialogClass kFormSettingsDialog{"FORMINFO", HelpDialog::FormSettings, true, Handler, Topic};

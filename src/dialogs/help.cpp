@@ -118,11 +118,12 @@ const DialogHelpIds kDialogHelp[] = {
     {kFormSelectionFileWin, kFormSelectionFileHtml, 300002, 0, 0, 0},
     {kFormSelectionStorageWin, kFormSelectionStorageHtml, 0, 0, 12651, 92651},
     {kFormDetailsWin, kFormDetailsHtml, 300001, 0, 0, 0},
-    {kFormSettingsWin, kFormSettingsHtml, 300003, 300004, 0, 0},  // 300004: file mode
+    // The second topic of these three is the file mode's; the first the form name mode's.
+    {kFormSettingsWin, kFormSettingsHtml, 300003, 300004, 0, 0},
     {kAddFormWin, kAddFormHtml, 300005, 0, 0, 0},
     {kFormFileSettingsWin, kFormFileSettingsHtml, 300006, 0, 0, 0},
-    {kEditFormWin, kEditFormHtml, 300007, 300008, 0, 0},
-    {kChangeFormWin, kChangeFormHtml, 300009, 300010, 0, 0},
+    {kEditFormWin, kEditFormHtml, 300007, 300008, 0, 0},  // file mode: 300008
+    {kChangeFormWin, kChangeFormHtml, 300009, 300010, 0, 0},  // file mode: 300010
     {kDeleteFormDataWin, kDeleteFormDataHtml, 300011, 0, 0, 0},
     {kRegisterExistingFormWin, kRegisterExistingFormHtml, 300012, 0, 0, 0},
     {kBrowseStorageWin, kBrowseStorageHtml, 0, 0, 0, 0},

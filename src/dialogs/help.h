@@ -50,7 +50,8 @@ struct DialogHelpIds {
     const uint32_t *winHelp;
     const uint32_t *htmlHelp;
     // The Help button: topic (the same number for both engines), and the second topic of
-    // dialogs that have two (the dialog says which applies), 0 when there is none.
+    // dialogs that have two, 0 when there is none: Form Settings, Edit Form and Change Form
+    // show topic in form name mode and otherTopic in file mode.
     uint32_t topic;
     uint32_t otherTopic;
     // Help buttons that show a control topic instead (through ShowControlHelp): WinHelp and

@@ -6,7 +6,6 @@
 #include <cstring>
 
 #include "dialogs/help.h"
-#include "dialogs/modules_win.h"
 #include "frame/messages.h"
 #include "frame/platform.h"
 #include "frame/work.h"
@@ -33,23 +32,22 @@ HtmlHelpProc g_htmlHelp = nullptr;
 bool g_htmlHelpFailed = false;
 
 const char kHtmlHelpClassKey[] = "CLSID\\{ADB880A6-D8FF-11CF-9377-00AA003B7A11}\\InprocServer32";
-constexpr unsigned kHtmlHelpOrdinal = 14;  // HtmlHelpA
+constexpr uint16_t kHtmlHelpOrdinal = 14;  // HtmlHelpA
 
 HtmlHelpProc HtmlHelpEntry() {
     if (g_htmlHelp || g_htmlHelpFailed) return g_htmlHelp;
     char path[261] = "";
-    HMODULE module = nullptr;
-    if (ReadClassesRootDefault(kHtmlHelpClassKey, path, sizeof path)) {
-        module = LoadModuleByName(path);
+    ModuleOwner module;
+    if (RegistryReadText(RegistryRoot::ClassesRoot, kHtmlHelpClassKey, nullptr, path, sizeof path)) {
+        module.reset(LoadModule(path));
     }
-    if (!module) module = LoadModuleByName("hhctrl.ocx");
-    LoadedModule owner(module);
-    void *entry = owner ? owner.Entry(kHtmlHelpOrdinal) : nullptr;
+    if (!module) module.reset(LoadModule("hhctrl.ocx"));
+    void *entry = module ? FindEntryByOrdinal(module.get(), kHtmlHelpOrdinal) : nullptr;
     if (!entry) {
         g_htmlHelpFailed = true;
         return nullptr;
     }
-    owner.Keep();
+    module.release();  // the control stays loaded for the life of the process
     g_htmlHelp = reinterpret_cast<HtmlHelpProc>(entry);
     return g_htmlHelp;
 }

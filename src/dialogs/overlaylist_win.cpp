@@ -38,6 +38,10 @@ struct RowWork {
 void MeasureRow(HWND dialog, MEASUREITEMSTRUCT *measure, int extra) {
     HWND list = ::GetDlgItem(dialog, static_cast<int>(measure->CtlID));
     HFONT font = reinterpret_cast<HFONT>(::SendMessageA(list, WM_GETFONT, 0, 0));
+    // A list of fixed height is measured while it is made, before it has a font: it gets the
+    // dialog's font right after, so its rows are measured in that one. (The stock system font
+    // is smaller than a scaled dialog font, and the rows then overlap.)
+    if (!font) font = reinterpret_cast<HFONT>(::SendMessageA(dialog, WM_GETFONT, 0, 0));
     if (!font) font = static_cast<HFONT>(::GetStockObject(SYSTEM_FONT));
     HDC dc = ::GetDC(list);
     if (!dc) return;

@@ -37,23 +37,23 @@ bool DecodeFormListHeader(const unsigned char in[kFormListHeaderSize], FormNameL
 void EncodeFormRecord(const FormRecord &r, unsigned char out[kFormRecordSize]) {
     std::memset(out, 0, kFormRecordSize);
     PutI32(out, r.number);
-    PutText(out + 4, kFormNameSize - 1, r.name);
-    PutText(out + 29, kDescriptionSize - 1, r.description);
+    PutText(out + kRecordNameAt, kFormNameSize - 1, r.name);
+    PutText(out + kRecordDescriptionAt, kDescriptionSize - 1, r.description);
     out[278] = 0;
-    PutU16(out + 281, r.formFlags);
-    PutU16(out + 283, r.paperSource);
-    out[285] = r.side;
-    PutU32(out + 286, r.groupIndex);
+    PutU16(out + kRecordFormFlagsAt, r.formFlags);
+    PutU16(out + kRecordPaperSourceAt, r.paperSource);
+    out[kRecordSideAt] = r.side;
+    SetRecordGroupIndex(out, r.groupIndex);
 }
 
 void DecodeFormRecord(const unsigned char in[kFormRecordSize], FormRecord *r) {
-    r->number = GetI32(in);
-    CopyField(r->name, kFormNameSize, in + 4, 25);
-    CopyField(r->description, kDescriptionSize, in + 29, 252);
-    r->formFlags = GetU16(in + 281);
-    r->paperSource = GetU16(in + 283);
-    r->side = in[285];
-    r->groupIndex = GetU32(in + 286);
+    r->number = RecordNumber(in);
+    CopyField(r->name, kFormNameSize, RecordName(in), 25);
+    CopyField(r->description, kDescriptionSize, in + kRecordDescriptionAt, 252);
+    r->formFlags = RecordFormFlags(in);
+    r->paperSource = RecordPaperSource(in);
+    r->side = RecordSide(in);
+    r->groupIndex = RecordGroupIndex(in);
 }
 
 int ValidateFormNameList(File *file, FormNameListHeader *out) {
@@ -74,7 +74,7 @@ int LocateFormRecord(File *file, const FormNameListHeader &h, int32_t number,
     bool found = false;
     bool ok = WalkFormRecords(file, offset, count, runBuffer,
                               [&](const unsigned char *rec, uint32_t index) {
-                                  if (GetI32(rec) != number) return false;
+                                  if (RecordNumber(rec) != number) return false;
                                   if (recordIndex) *recordIndex = base + index;
                                   if (record) std::memcpy(record, rec, kFormRecordSize);
                                   found = true;
@@ -105,11 +105,8 @@ struct OpenedList {
 // Takes the work block, the list's path and opens and validates the list. Memory failures
 // leave 401; the path's failure keeps what GetDatabasePaths left; the rest set nothing.
 ListState OpenFormList(FileMode mode, OpenedList *list) {
-    list->work = NewWork<ListWork>();
-    if (!list->work) {
-        SetMessage(kMsgMemory);
-        return ListState::NoMemory;
-    }
+    list->work = TakeWork<ListWork>();
+    if (!list->work) return ListState::NoMemory;
     if (!GetDatabasePaths(list->work->formPath, nullptr)) return ListState::NoPath;
     list->file.reset(OpenFile(list->work->formPath, mode));
     if (!list->file) return ListState::NotOpened;
@@ -153,8 +150,8 @@ int ReadFormNames(uint32_t first, uint32_t last, uint32_t *numbers, char *names)
     bool ok = WalkFormRecords(l.file.get(), kFormListHeaderSize + first * kFormRecordSize,
                               static_cast<uint32_t>(end - first), l.work->run,
                               [&](const unsigned char *rec, uint32_t i) {
-                                  numbers[i] = GetU32(rec);
-                                  CopyName(names + i * kFormNameSize, rec + 4);
+                                  numbers[i] = static_cast<uint32_t>(RecordNumber(rec));
+                                  CopyName(names + i * kFormNameSize, RecordName(rec));
                                   return false;
                               });
     if (!ok) {
@@ -171,8 +168,8 @@ int FindFormIdByName(const char *name, int32_t *number) {
     bool found = false;
     WalkFormRecords(l.file.get(), kFormListHeaderSize, l.header.namedCount, l.work->run,
                     [&](const unsigned char *rec, uint32_t) {
-                        if (!FieldEquals(rec + 4, 25, name)) return false;
-                        if (number) *number = GetI32(rec);
+                        if (!FieldEquals(RecordName(rec), 25, name)) return false;
+                        if (number) *number = RecordNumber(rec);
                         found = true;
                         return true;
                     });
@@ -212,9 +209,9 @@ int CheckFormNameFree(const char *name, int32_t *number) {
     int result = 1;
     WalkFormRecords(l.file.get(), kFormListHeaderSize, l.header.namedCount, l.work->run,
                     [&](const unsigned char *rec, uint32_t) {
-                        if (!FieldEquals(rec + 4, 25, name)) return false;
+                        if (!FieldEquals(RecordName(rec), 25, name)) return false;
                         SetMessage(kMsgNameExists);
-                        if (number) *number = GetI32(rec);
+                        if (number) *number = RecordNumber(rec);
                         result = 0;
                         return true;
                     });
@@ -294,11 +291,11 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
     bool duplicate = false;
     bool ok = WalkFormRecords(l.file.get(), kFormListHeaderSize, h.namedCount, l.work->run,
                               [&](const unsigned char *rec, uint32_t) {
-                                  if (FieldEquals(rec + 4, 25, name)) {
+                                  if (FieldEquals(RecordName(rec), 25, name)) {
                                       duplicate = true;
                                       return true;
                                   }
-                                  int32_t n = GetI32(rec);
+                                  int32_t n = RecordNumber(rec);
                                   if (n >= 0 && static_cast<uint32_t>(n) >= min &&
                                       static_cast<uint32_t>(n) <= max)
                                       used[static_cast<uint32_t>(n) - min] = true;
@@ -336,8 +333,8 @@ int GetSpecialFormName(int32_t number, uint32_t *outNumber, char *name25) {
     unsigned char record[kFormRecordSize];
     if (number < 0 &&
         LocateFormRecord(l.file.get(), l.header, number, l.work->run, nullptr, record) == 1) {
-        if (outNumber) *outNumber = GetU32(record);
-        CopyName(name25, record + 4);
+        if (outNumber) *outNumber = static_cast<uint32_t>(RecordNumber(record));
+        CopyName(name25, RecordName(record));
     }
     return 1;
 }
@@ -404,8 +401,8 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
         bool ok = WalkFormRecords(l.file.get(), kFormListHeaderSize + uint32_t(first) * kFormRecordSize,
                                   static_cast<uint32_t>(end - first), l.work->run,
                                   [&](const unsigned char *rec, uint32_t i) {
-                                      formNumbers[i] = GetU32(rec);
-                                      CopyName(names + i * kFormNameSize, rec + 4);
+                                      formNumbers[i] = static_cast<uint32_t>(RecordNumber(rec));
+                                      CopyName(names + i * kFormNameSize, RecordName(rec));
                                       count = i + 1;
                                       return false;
                                   });
@@ -440,12 +437,12 @@ extern "C" int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, c
     int rows = 0;
     WalkFormRecords(l.file.get(), kFormListHeaderSize, l.header.namedCount, l.work->run,
                     [&](const unsigned char *rec, uint32_t) {
-                        if (GetU16(rec + 281) & 1) {
-                            if (formNumbers) formNumbers[rows] = GetU32(rec);
+                        if (RecordFormFlags(rec) & 1) {
+                            if (formNumbers) formNumbers[rows] = static_cast<uint32_t>(RecordNumber(rec));
                             if (names) {
                                 char *row = names + rows * kFormNameSize;
                                 std::memset(row, 0, kFormNameSize);
-                                CopyName(row, rec + 4);
+                                CopyName(row, RecordName(rec));
                             }
                             ++rows;
                         }

@@ -9,6 +9,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/bytes.h"
 #include "frame/platform.h"
 
 namespace kx {
@@ -36,6 +37,32 @@ struct FormRecord {
     uint8_t side;
     uint32_t groupIndex;
 };
+
+// Where the fields stand in a record's 290 bytes, and the fields read in place from a record
+// (the walks over runs of records look at one or two fields of each).
+constexpr uint32_t kRecordNameAt = 4;
+constexpr uint32_t kRecordDescriptionAt = 29;
+constexpr uint32_t kRecordFormFlagsAt = 281;
+constexpr uint32_t kRecordPaperSourceAt = 283;
+constexpr uint32_t kRecordSideAt = 285;
+constexpr uint32_t kRecordGroupIndexAt = 286;
+inline int32_t RecordNumber(const unsigned char *record) { return GetI32(record); }
+inline const unsigned char *RecordName(const unsigned char *record) {
+    return record + kRecordNameAt;
+}
+inline uint16_t RecordFormFlags(const unsigned char *record) {
+    return GetU16(record + kRecordFormFlagsAt);
+}
+inline uint16_t RecordPaperSource(const unsigned char *record) {
+    return GetU16(record + kRecordPaperSourceAt);
+}
+inline uint8_t RecordSide(const unsigned char *record) { return record[kRecordSideAt]; }
+inline uint32_t RecordGroupIndex(const unsigned char *record) {
+    return GetU32(record + kRecordGroupIndexAt);
+}
+inline void SetRecordGroupIndex(unsigned char *record, uint32_t index) {
+    PutU32(record + kRecordGroupIndexAt, index);
+}
 
 // Byte layouts.
 void EncodeFormListHeader(const FormNameListHeader &h, unsigned char out[kFormListHeaderSize]);

@@ -37,19 +37,14 @@ int ReadEntryOfList(const char *listPath, uint32_t index, char *out261) {
 }  // namespace
 
 bool GroupTextPath(const char *listPath, const char *text, char *out261) {
-    if (IsStorageReference(text) || std::strchr(text, '\\'))
-        return CopyText(out261, kPathSize, text);
-    char directory[kPathSize];
-    return DirectoryOf(directory, listPath) && JoinPath(out261, directory, text);
+    if (IsStorageReference(text)) return CopyText(out261, kPathSize, text);
+    return PathBeside(listPath, text, out261);
 }
 
 int FindFormRecord(int32_t number, char *name25, char *description250, char *groupPath261,
                    uint16_t *formFlags, uint16_t *paperSource) {
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return -1;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return -1;
     if (number == 0 && !name25) return -1;
     if (!GetDatabasePaths(w->formPath, w->groupPath)) return -1;
     FileOwner file(OpenFile(w->formPath, FileMode::Read));
@@ -58,8 +53,8 @@ int FindFormRecord(int32_t number, char *name25, char *description250, char *gro
     bool found = false;
     bool ok = WalkFormRecords(file.get(), kFormListHeaderSize, h.namedCount + h.deviceCount,
                               w->run, [&](const unsigned char *rec, uint32_t) {
-                                  bool match = number != 0 ? GetI32(rec) == number
-                                                           : FieldEquals(rec + 4, 25, name25);
+                                  bool match = number != 0 ? RecordNumber(rec) == number
+                                                           : FieldEquals(RecordName(rec), 25, name25);
                                   if (!match) return false;
                                   std::memcpy(w->record, rec, kFormRecordSize);
                                   found = true;
@@ -89,28 +84,22 @@ int FindFormRecord(int32_t number, char *name25, char *description250, char *gro
 
 int GetGroupInfoPath(int32_t number, char *out261) {
     out261[0] = 0;
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return 0;
     if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
     FileOwner file(OpenFile(w->formPath, FileMode::Read));
     FormNameListHeader h;
     if (!file || !ValidateFormNameList(file.get(), &h)) return 0;
     if (LocateFormRecord(file.get(), h, number, w->run, nullptr, w->record) != 1) return 0;
     file.reset();
-    if (!ReadEntryOfList(w->groupPath, GetU32(w->record + 286), w->text)) return 0;
+    if (!ReadEntryOfList(w->groupPath, RecordGroupIndex(w->record), w->text)) return 0;
     return GroupTextPath(w->groupPath, w->text, out261) ? 1 : 0;
 }
 
 int AddFormRecord(int32_t number, const char *name, const char *description,
                   const char *groupPath, uint8_t side) {
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return 0;
     auto fail = [] {
         SetMessageKeeping401(kMsgRegisterFailed);
         return 0;
@@ -187,11 +176,8 @@ int AddFormRecord(int32_t number, const char *name, const char *description,
 int UpdateFormRecord(int32_t number, const char *name, const char *description,
                      const char *groupPath, uint8_t side, const uint16_t *formFlags,
                      const uint16_t *paperSource) {
-    auto w = NewWork<RecordWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<RecordWork>();
+    if (!w) return 0;
     if (!GetDatabasePaths(w->formPath, w->groupPath)) {
         SetMessageKeeping401(kMsgMemory);
         return 0;
@@ -235,12 +221,18 @@ int UpdateFormRecord(int32_t number, const char *name, const char *description,
     return 1;
 }
 
+bool OpenFormGroup(int32_t number, FileMode mode, char *path261, FileOwner *file,
+                   GroupInfoHeader *h) {
+    if (!GetGroupInfoPath(number, path261)) return false;
+    file->reset(OpenFile(path261, mode));
+    return *file && ValidateGroupInfo(file->get(), h);
+}
+
 uint32_t GetOverlayEntryCount(int32_t number) {
     char path[kPathSize];
-    if (!GetGroupInfoPath(number, path)) return 0;
-    FileOwner file(OpenFile(path, FileMode::Read));
+    FileOwner file;
     GroupInfoHeader h;
-    if (!file || !ValidateGroupInfo(file.get(), &h)) return 0;
+    if (!OpenFormGroup(number, FileMode::Read, path, &file, &h)) return 0;
     return h.entryCount;
 }
 

@@ -2,6 +2,9 @@
 #pragma once
 #include <cstdint>
 
+#include "formdb/groupinfo.h"
+#include "frame/platform.h"
+
 namespace kx {
 
 // The side of the record (1 front, 2 back), or -1 when it is not found. With number 0 the
@@ -9,6 +12,10 @@ namespace kx {
 int FindFormRecord(int32_t number, char *name25, char *description250, char *groupPath261,
                    uint16_t *formFlags, uint16_t *paperSource);
 int GetGroupInfoPath(int32_t number, char *out261);
+// Opens the form's group information file (its path in path261) into file and validates it,
+// its header in h. False when the form leads to none, or it cannot be opened or is damaged.
+bool OpenFormGroup(int32_t number, FileMode mode, char *path261, FileOwner *file,
+                   GroupInfoHeader *h);
 int AddFormRecord(int32_t number, const char *name, const char *description,
                   const char *groupPath, uint8_t side);
 int UpdateFormRecord(int32_t number, const char *name, const char *description,

@@ -51,17 +51,9 @@ struct GroupWork {
     unsigned char piece[kMovePiece];
 };
 
-}  // namespace
-
-int MakeGroupInfoPath(int32_t number, const char *directory, char *out261) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    uint32_t min = 0, max = 0;
-    char prefix[4] = "_Z3";
-    GetFormNumberRange(&min, &max, prefix);
+// The group information file's path for a form number in a directory, with the prefix.
+int GroupInfoPathWith(int32_t number, const char *directory, const char *prefix,
+                      char *path261, char *out261) {
     char name[32];
     if (number < 0)
         std::snprintf(name, sizeof name, "%s00%08X.FGP", prefix, static_cast<uint32_t>(number));
@@ -69,10 +61,28 @@ int MakeGroupInfoPath(int32_t number, const char *directory, char *out261) {
         std::snprintf(name, sizeof name, "%s000.FGP", prefix);
     else
         std::snprintf(name, sizeof name, "%s%03X.FGP", prefix, static_cast<unsigned>(number));
-    if (!JoinPath(w->path, directory ? directory : "", name)) return 0;
-    for (char *p = w->path; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
-    std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+    if (!JoinPath(path261, directory ? directory : "", name)) return 0;
+    for (char *p = path261; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    std::memcpy(out261, path261, std::strlen(path261) + 1);
     return 1;
+}
+
+}  // namespace
+
+int MakeGroupInfoPath(int32_t number, const char *directory, char *out261) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    uint32_t min = 0, max = 0;
+    char prefix[4] = "_Z3";
+    GetFormNumberRange(&min, &max, prefix);
+    return GroupInfoPathWith(number, directory, prefix, w->path, out261);
+}
+
+int MakeGroupInfoPathWith(int32_t number, const char *directory, const char *prefix4,
+                          char *out261) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    return GroupInfoPathWith(number, directory, prefix4, w->path, out261);
 }
 
 int CheckGroupInfoMagic(File *file, GroupInfoHeader *out) { return ReadHeader(file, out); }
@@ -110,12 +120,6 @@ int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, cha
     if (slot < 0) return 0;
     return ReadPoolTextChecked(file, GroupInfoPool(h), static_cast<uint32_t>(slot), out261,
                                kPathSize);
-}
-
-bool GroupFilePath(const char *groupPath, const char *name, char *out261) {
-    if (std::strchr(name, '\\')) return CopyText(out261, kPathSize, name);
-    char directory[kPathSize];
-    return DirectoryOf(directory, groupPath) && JoinPath(out261, directory, name);
 }
 
 bool IsNameInGroup(const char *name) {
@@ -157,34 +161,27 @@ int SetTextWith(File *file, GroupInfoHeader *h, GroupText which, const char *tex
 
 // Lowers every entry's fileIndex above f by 1, in runs of 134 entries.
 bool LowerFileIndexes(File *file, const GroupInfoHeader &h, int32_t f, unsigned char *piece) {
-    uint32_t index = 0;
-    while (index < h.entryCount) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        uint32_t at = EntryOffset(index);
-        if (!ReadAt(file, at, piece, n * kOverlayEntrySize)) return false;
+    return WalkEntryRuns(file, h, piece, [&](unsigned char *run, uint32_t first, uint32_t n) {
         bool changed = false;
         for (uint32_t i = 0; i < n; ++i) {
-            unsigned char *e = piece + i * kOverlayEntrySize;
-            int32_t fi = GetI32(e + 34);
+            unsigned char *e = run + i * kOverlayEntrySize;
+            int32_t fi = EntryFileIndex(e);
             if (fi > f) {
-                PutI32(e + 34, fi - 1);
+                SetEntryFileIndex(e, fi - 1);
                 changed = true;
             }
         }
-        if (changed && !WriteAt(file, at, piece, n * kOverlayEntrySize)) return false;
-        index += n;
-    }
-    return true;
+        if (changed && !WriteAt(file, EntryOffset(first), run, n * kOverlayEntrySize))
+            return EntryStep::Fail;
+        return EntryStep::Next;
+    });
 }
 
 }  // namespace
 
 int SetGroupInfoText(File *file, GroupInfoHeader *h, GroupText which, const char *text) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
     return SetTextWith(file, h, which, text, w->piece);
 }
 
@@ -192,7 +189,7 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
     if (index >= h->entryCount) return 0;
     unsigned char entry[kOverlayEntrySize];
     if (!ReadAt(file, EntryOffset(index), entry, sizeof entry)) return 0;
-    int32_t f = GetI32(entry + 34);
+    int32_t f = EntryFileIndex(entry);
     uint32_t end = static_cast<uint32_t>(GroupInfoSize(*h));
     uint32_t from = EntryOffset(index + 1);
     if (!MoveFileBytes(file, from, end - from, -int64_t{kOverlayEntrySize}, piece)) return 0;
@@ -212,59 +209,36 @@ int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned c
     return 1;
 }
 
-int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
-                    const char *driverText, const char *editorFile) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    // Nothing below allocates: the failure is this operation's own, whatever an earlier call
-    // left behind.
-    auto fail = [] {
-        SetMessage(kMsgRegisterFailed);
-        return 0;
-    };
-    // Texts that no slot can hold are refused before the file is touched, so that they
-    // cannot leave a group half edited.
-    auto tooLong = [](const char *text) { return text && std::strlen(text) > kMaxTextLength; };
-    if (!path || tooLong(fileName) || tooLong(driverText) || tooLong(editorFile)) return fail();
-    FileOwner file;
-    GroupInfoHeader h{-1, -1, -1, 0, 0, 0};
-    bool created = false;
-    if (FileExists(path)) {
-        file.reset(OpenFile(path, FileMode::Update));
-        if (!file || !ValidateGroupInfo(file.get(), &h)) return fail();
-        if (!BeginEdit(file.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return fail();
-    } else {
-        // A new file is written from its end; its header comes last, and a failure removes it.
-        file.reset(OpenFile(path, FileMode::Create));
-        if (!file) return fail();
-        created = true;
-    }
-    auto failEdit = [&] {
-        file.reset();
-        if (created) ForceDeleteFile(path);
-        return fail();
-    };
+namespace {
+
+// Texts that no slot can hold are refused before the file is touched, so that they cannot leave
+// a group half edited.
+bool TooLong(const char *text) { return text && std::strlen(text) > kMaxTextLength; }
+
+// Adds the entry and texts to an open group with header h: an existing one inside an edit, a
+// created one written from its end (its header comes last). 1/0; the caller cleans up.
+int AddEntryTo(File *file, GroupInfoHeader h, bool created, const char *fileName,
+               const unsigned char *image34, const char *driverText, const char *editorFile,
+               GroupWork *w) {
+    if (!created && !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(h)))) return 0;
     if (created) {
         // Slot 0 for a non-empty driver text, the next for a non-empty editor file name.
         TextPool pool = GroupInfoPool(h);
         if (driverText && *driverText) {
-            if (!AppendPoolText(file.get(), &pool, driverText, w->piece)) return failEdit();
+            if (!AppendPoolText(file, &pool, driverText, w->piece)) return 0;
             h.driverText = static_cast<int32_t>(pool.count - 1);
         }
         if (editorFile && *editorFile) {
-            if (!AppendPoolText(file.get(), &pool, editorFile, w->piece)) return failEdit();
+            if (!AppendPoolText(file, &pool, editorFile, w->piece)) return 0;
             h.editorFile = static_cast<int32_t>(pool.count - 1);
         }
         h.slotCount = pool.count;
         h.areaSize = pool.areaSize;
     } else {
-        if (driverText && !SetTextWith(file.get(), &h, GroupText::Driver, driverText, w->piece))
-            return failEdit();
-        if (editorFile && !SetTextWith(file.get(), &h, GroupText::Editor, editorFile, w->piece))
-            return failEdit();
+        if (driverText && !SetTextWith(file, &h, GroupText::Driver, driverText, w->piece))
+            return 0;
+        if (editorFile && !SetTextWith(file, &h, GroupText::Editor, editorFile, w->piece))
+            return 0;
     }
     if (image34) {
         OverlayEntry e;
@@ -274,45 +248,94 @@ int AddOverlayEntry(const char *path, const char *fileName, const unsigned char 
         std::memcpy(w->entry, image34, kSettingsImageSize);  // the image exactly as given
         TextPool pool = GroupInfoPool(h);
         uint32_t poolBytes = static_cast<uint32_t>(TextPoolEnd(pool) - pool.tableStart);
-        if (!MoveFileBytes(file.get(), pool.tableStart, poolBytes, kOverlayEntrySize, w->piece))
-            return failEdit();
-        if (!WriteAt(file.get(), EntryOffset(h.entryCount), w->entry, kOverlayEntrySize))
-            return failEdit();
+        if (!MoveFileBytes(file, pool.tableStart, poolBytes, kOverlayEntrySize, w->piece))
+            return 0;
+        if (!WriteAt(file, EntryOffset(h.entryCount), w->entry, kOverlayEntrySize)) return 0;
         h.entryCount += 1;
         if (fileName) {
             pool = GroupInfoPool(h);
-            if (!AppendPoolText(file.get(), &pool, fileName, w->piece)) return failEdit();
+            if (!AppendPoolText(file, &pool, fileName, w->piece)) return 0;
             h.slotCount = pool.count;
             h.areaSize = pool.areaSize;
         }
     }
-    if (!CommitGroupInfo(file.get(), h)) return failEdit();
-    return 1;
+    return CommitGroupInfo(file, h) ? 1 : 0;
 }
 
-int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
+// Nothing in the additions allocates: their failure is their own, whatever an earlier call
+// left behind.
+int RegisterFailed() {
+    SetMessage(kMsgRegisterFailed);
+    return 0;
+}
+
+}  // namespace
+
+int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
+                    const char *driverText, const char *editorFile) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    if (!path || TooLong(fileName) || TooLong(driverText) || TooLong(editorFile))
+        return RegisterFailed();
+    FileOwner file;
+    GroupInfoHeader h{-1, -1, -1, 0, 0, 0};
+    bool created = false;
+    if (FileExists(path)) {
+        file.reset(OpenFile(path, FileMode::Update));
+        if (!file || !ValidateGroupInfo(file.get(), &h)) return RegisterFailed();
+    } else {
+        // A new file is written from its end; a failure removes it.
+        file.reset(OpenFile(path, FileMode::Create));
+        if (!file) return RegisterFailed();
+        created = true;
     }
-    GroupInfoHeader h;
-    if (!file || !ValidateGroupInfo(file, &h) || index >= h.entryCount ||
-        !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(h))) ||
-        !RemoveEntryInEdit(file, &h, index, w->piece) || !CommitGroupInfo(file, h)) {
+    if (AddEntryTo(file.get(), h, created, fileName, image34, driverText, editorFile, w.get()))
+        return 1;
+    file.reset();
+    if (created) ForceDeleteFile(path);
+    return RegisterFailed();
+}
+
+int AddOverlayEntryTo(File *group, const GroupInfoHeader &h, const char *fileName,
+                      const unsigned char *image34, const char *driverText,
+                      const char *editorFile) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    if (!group || TooLong(fileName) || TooLong(driverText) || TooLong(editorFile))
+        return RegisterFailed();
+    if (AddEntryTo(group, h, false, fileName, image34, driverText, editorFile, w.get())) return 1;
+    return RegisterFailed();
+}
+
+namespace {
+
+int RemoveEntryWith(File *file, GroupInfoHeader *h, bool validate, uint32_t index) {
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
+    if (!file || (validate && !ValidateGroupInfo(file, h)) || index >= h->entryCount ||
+        !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(*h))) ||
+        !RemoveEntryInEdit(file, h, index, w->piece) || !CommitGroupInfo(file, *h)) {
         SetMessage(kMsgDeleteOverlayFailed);
         return 0;
     }
     return 1;
 }
 
+}  // namespace
+
+int RemoveOverlayEntry(File *file, const char *path, uint32_t index) {
+    GroupInfoHeader h;
+    return RemoveEntryWith(file, &h, true, index);
+}
+
+int RemoveOverlayEntryOf(File *file, GroupInfoHeader h, uint32_t index) {
+    return RemoveEntryWith(file, &h, false, index);
+}
+
 int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPath261,
                      uint32_t *outIndex) {
-    auto w = NewWork<GroupWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<GroupWork>();
+    if (!w) return 0;
     if (outPath261) outPath261[0] = 0;
     FileOwner file(path ? OpenFile(path, FileMode::Update) : nullptr);
     GroupInfoHeader h;
@@ -320,25 +343,19 @@ int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPa
         SetMessage(kMsgRegisterFailed);
         return 0;
     }
-    uint32_t index = 0;
-    while (index < h.entryCount) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        if (!ReadAt(file.get(), EntryOffset(index), w->piece, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n; ++i) {
-            const unsigned char *e = w->piece + i * kOverlayEntrySize;
-            if (!SameIdentityImage(e, image34)) continue;
-            if (outIndex) *outIndex = index + i;
-            if (outPath261) {
-                int32_t f = GetI32(e + 34);
-                int got = ReadGroupTextChecked(file.get(), h, f, w->text);
-                if (got < 0) return 0;
-                if (got && !GroupFilePath(path, w->text, outPath261)) outPath261[0] = 0;
-            }
-            return 1;
+    bool found = false;
+    bool ok = WalkEntries(file.get(), h, w->piece, [&](const unsigned char *e, uint32_t index) {
+        if (!SameIdentityImage(e, image34)) return EntryStep::Next;
+        if (outIndex) *outIndex = index;
+        if (outPath261) {
+            int got = ReadGroupTextChecked(file.get(), h, EntryFileIndex(e), w->text);
+            if (got < 0) return EntryStep::Fail;
+            if (got && !PathBeside(path, w->text, outPath261)) outPath261[0] = 0;
         }
-        index += n;
-    }
-    return 0;
+        found = true;
+        return EntryStep::Stop;
+    });
+    return ok && found ? 1 : 0;
 }
 
 }  // namespace kx

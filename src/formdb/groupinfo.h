@@ -15,7 +15,8 @@
 namespace kx {
 
 constexpr uint32_t kGroupInfoHeaderSize = 64;
-constexpr uint32_t kEntryRun = 134;  // entries per read (5092 bytes)
+constexpr uint32_t kEntryRun = 134;  // entries per read
+constexpr uint32_t kEntryRunBytes = kEntryRun * kOverlayEntrySize;  // 5092
 extern const char kGroupInfoMagic[24];
 
 struct GroupInfoHeader {
@@ -40,12 +41,21 @@ inline uint64_t GroupInfoSize(const GroupInfoHeader &h) {
 }
 
 int MakeGroupInfoPath(int32_t number, const char *directory, char *out261);
+// The same with the group file name prefix (4 bytes) the caller read from the driver settings.
+int MakeGroupInfoPathWith(int32_t number, const char *directory, const char *prefix4,
+                          char *out261);
 int CheckGroupInfoMagic(File *file, GroupInfoHeader *out);
 int ValidateGroupInfo(File *file, GroupInfoHeader *out);
 int AddOverlayEntry(const char *path, const char *fileName, const unsigned char *image34,
                     const char *driverText, const char *editorFile);
+// The same in a group the caller opened for update and validated (h its header); it stays open.
+int AddOverlayEntryTo(File *group, const GroupInfoHeader &h, const char *fileName,
+                      const unsigned char *image34, const char *driverText,
+                      const char *editorFile);
 // The caller opened the file (for update) and closes it.
 int RemoveOverlayEntry(File *file, const char *path, uint32_t index);
+// The same for a file the caller validated, h its header.
+int RemoveOverlayEntryOf(File *file, GroupInfoHeader h, uint32_t index);
 int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPath261,
                      uint32_t *outIndex);
 // Changes a header text in the pool; the caller writes the header back (inside an edit begun
@@ -63,14 +73,46 @@ int ReadGroupText(File *file, const GroupInfoHeader &h, int32_t slot, char *out2
 int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, char *out261);
 // Removes entry i, its file name text and its slot inside an edit (no commit). 1/0.
 int RemoveEntryInEdit(File *file, GroupInfoHeader *h, uint32_t index, unsigned char *piece);
-// The path of a file name of a group: the name when it holds a backslash, else the group
-// information file's directory followed by it.
-bool GroupFilePath(const char *groupPath, const char *name, char *out261);
 // Whether a file name of a group names a file in the group's own directory: a name without
 // a separator ('\\' or '/'). Only such names are deleted or moved with the group, so that no
 // text in a file can send a deletion elsewhere.
 bool IsNameInGroup(const char *name);
+// Whether a file name of a group is one the library made (it begins with '_'): only those are
+// deleted with the group or its entries.
+inline bool IsLibraryMadeName(const char *name) { return name[0] == '_'; }
 // Writes the header and cuts the file to its size: the end of an edit.
 bool CommitGroupInfo(File *file, const GroupInfoHeader &h);
+
+// What a visit during a walk over a group's entries tells the walk.
+enum class EntryStep { Next, Stop, Fail };
+
+// Reads the entries of an open group in runs of kEntryRun into run (kEntryRunBytes or more) and
+// gives visit each run: its bytes (which it may change and write back), the index of its first
+// entry and its number of entries. The walk goes on while visit answers Next. False when a read
+// failed or visit answered Fail.
+template <typename VisitRun>
+bool WalkEntryRuns(File *file, const GroupInfoHeader &h, unsigned char *run, VisitRun visit) {
+    for (uint32_t index = 0; index < h.entryCount;) {
+        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
+        if (!ReadAt(file, EntryOffset(index), run, n * kOverlayEntrySize)) return false;
+        EntryStep step = visit(run, index, n);
+        if (step == EntryStep::Fail) return false;
+        if (step == EntryStep::Stop) return true;
+        index += n;
+    }
+    return true;
+}
+
+// The same walk entry by entry: visit gets each entry's 38 bytes (in run) and its index.
+template <typename Visit>
+bool WalkEntries(File *file, const GroupInfoHeader &h, unsigned char *run, Visit visit) {
+    return WalkEntryRuns(file, h, run, [&](unsigned char *entries, uint32_t first, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            EntryStep step = visit(entries + i * kOverlayEntrySize, first + i);
+            if (step != EntryStep::Next) return step;
+        }
+        return EntryStep::Next;
+    });
+}
 
 }  // namespace kx

@@ -69,13 +69,6 @@ bool IsStorageReference(const char *text) {
     return !*text || text[0] == 1 || text[0] == 2 || IsDigitsOnly(text);
 }
 
-bool EntryFullPath(const char *listPath, const char *text, char *out261) {
-    if (std::strchr(text, '\\')) return CopyText(out261, kPathSize, text);
-    char directory[kPathSize];
-    if (!DirectoryOf(directory, listPath)) return false;
-    return JoinPath(out261, directory, text);
-}
-
 int AppendGroupNameEntry(const char *listPath, const char *text) {
     auto w = NewWork<ListWork>();
     if (!w || !listPath || !text || std::strlen(text) > kMaxTextLength) return -1;

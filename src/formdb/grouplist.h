@@ -40,8 +40,5 @@ int RemoveGroupNameText(File *file, GroupNameListHeader *h, uint32_t index);
 // with a directory.
 bool IsDigitsOnly(const char *text);
 bool IsStorageReference(const char *text);  // empty, digits only, or lead byte 1 or 2
-// The full path of an entry text: the text when it holds a backslash, else the list's
-// directory followed by it.
-bool EntryFullPath(const char *listPath, const char *text, char *out261);
 
 }  // namespace kx

@@ -1,68 +1,29 @@
 #include "formdb/overlayentry.h"
 
 #include "frame/bytes.h"
+#include "frame/imagebytes.h"
 
 namespace kx {
 
-namespace {
-
-void DecodePaper(const unsigned char *p, EntryPaper *paper) {
-    paper->width = GetI16(p);
-    paper->length = GetI16(p + 2);
-    paper->dimension3 = GetU16(p + 4);
-    paper->dimension4 = GetU16(p + 6);
-    paper->paperId = GetU16(p + 8);
-}
-
-void EncodePaper(const EntryPaper &paper, unsigned char *p) {
-    PutU16(p, static_cast<uint16_t>(paper.width));
-    PutU16(p + 2, static_cast<uint16_t>(paper.length));
-    PutU16(p + 4, paper.dimension3);
-    PutU16(p + 6, paper.dimension4);
-    PutU16(p + 8, paper.paperId);
-}
-
-}  // namespace
-
 void DecodeSettingsImage(const unsigned char *b, OverlayEntry *e) {
     e->entryMark = GetU16(b);
-    e->side = b[2];
-    e->requiredLevel = b[3];
-    e->specId = GetU16(b + 4);
-    DecodePaper(b + 6, &e->paper);
-    e->orientation = b[16];
-    e->resolution = GetU16(b + 17);
-    e->colour = b[19];
-    e->printMode = b[20];
-    e->printLayout = b[21];
-    DecodePaper(b + 22, &e->outputPaper);
-    e->zoomRate = GetU16(b + 32);
+    DecodeImageFields(b, e);
     e->fileIndex = -1;
 }
 
 void DecodeOverlayEntry(const unsigned char *b, OverlayEntry *e) {
     DecodeSettingsImage(b, e);
-    e->fileIndex = GetI32(b + 34);
+    e->fileIndex = EntryFileIndex(b);
 }
 
 void EncodeSettingsImage(const OverlayEntry &e, unsigned char *b) {
     PutU16(b, e.entryMark);
-    b[2] = e.side;
-    b[3] = e.requiredLevel;
-    PutU16(b + 4, e.specId);
-    EncodePaper(e.paper, b + 6);
-    b[16] = e.orientation;
-    PutU16(b + 17, e.resolution);
-    b[19] = e.colour;
-    b[20] = e.printMode;
-    b[21] = e.printLayout;
-    EncodePaper(e.outputPaper, b + 22);
-    PutU16(b + 32, e.zoomRate);
+    EncodeImageFields(e, b);
 }
 
 void EncodeOverlayEntry(const OverlayEntry &e, unsigned char *b) {
     EncodeSettingsImage(e, b);
-    PutI32(b + 34, e.fileIndex);
+    SetEntryFileIndex(b, e.fileIndex);
 }
 
 bool SameIdentity(const OverlayEntry &a, const OverlayEntry &b) {

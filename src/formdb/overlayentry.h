@@ -9,11 +9,22 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/bytes.h"
+
 namespace kx {
 
 constexpr uint32_t kOverlayEntrySize = 38;
 constexpr uint32_t kSettingsImageSize = 34;
 constexpr uint16_t kPageColourFlag = 0x8000;
+constexpr uint32_t kEntryFileIndexAt = 34;
+
+// The file index of an entry read in place (the walks over runs of entries look at it alone).
+inline int32_t EntryFileIndex(const unsigned char *entry38) {
+    return GetI32(entry38 + kEntryFileIndexAt);
+}
+inline void SetEntryFileIndex(unsigned char *entry38, int32_t index) {
+    PutI32(entry38 + kEntryFileIndexAt, index);
+}
 
 struct EntryPaper {
     int16_t width;

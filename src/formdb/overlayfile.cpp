@@ -76,20 +76,25 @@ int ProbeOverlayHeader(const char *path) {
 int HasOverlayHeader(const char *path) { return ProbeOverlayHeader(path) == 0 ? 0 : 1; }
 
 void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38) {
+    FileOwner f(path ? OpenFile(path, FileMode::Read) : nullptr);
+    ReadOverlayEntryFromOpenFile(f.get(), path, side, entry38);
+}
+
+void ReadOverlayEntryFromOpenFile(File *f, const char *path, uint8_t side,
+                                  unsigned char *entry38) {
     std::memset(entry38, 0, kSettingsImageSize);
     auto w = NewWork<OverlayWork>();
     if (!w || !path) return;
     if (!HasExtension(path, ".KZC")) {
-        FileOwner f(OpenFile(path, FileMode::Read));
         if (!f) {
             // Nothing read: the settings stay zero, the side is still the one asked for.
             if (side) entry38[2] = side;
             return;
         }
-        ReadStart(f.get(), w->header, 5);
+        ReadStart(f, w->header, 5);
         if (w->header[0] != kPageDataLead) {
-            ReadStart(f.get(), w->header, kOverlayHeaderSize);
-            std::memcpy(entry38, w->header + 285, kSettingsImageSize);
+            ReadStart(f, w->header, kOverlayHeaderSize);
+            std::memcpy(entry38, w->header + kHeaderImageAt, kSettingsImageSize);
             if (side) entry38[2] = side;
             return;
         }
@@ -102,21 +107,17 @@ void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *ent
     e.specId = 0xFFFF;
     e.colour = 2;
     e.zoomRate = 100;
-    FileOwner f(OpenFile(path, FileMode::Read));
     if (f) {
         unsigned char first[10] = {};
-        ReadStart(f.get(), first, 10);
+        ReadStart(f, first, 10);
         e.resolution = std::memcmp(first + 1, "0;0.24muE", 9) == 0 ? 600 : 300;
     }
     EncodeSettingsImage(e, entry38);
 }
 
 int ReadOverlayDescription(const char *path, char *description257, uint16_t *paperSource) {
-    auto w = NewWork<OverlayWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return 0;
     if (!path) return 0;
     if (HasExtension(path, ".KZC")) {
         if (paperSource) *paperSource = 0;
@@ -137,9 +138,9 @@ int ReadOverlayDescription(const char *path, char *description257, uint16_t *pap
         if (paperSource) *paperSource = 0;
         return 0;
     }
-    CopyField(description257, 257, w->header + 29, 250);
-    if (paperSource) *paperSource = GetU16(w->header + 283);
-    return w->header[287];
+    CopyField(description257, 257, w->header + kHeaderDescriptionAt, 250);
+    if (paperSource) *paperSource = GetU16(w->header + kHeaderPaperSourceAt);
+    return w->header[kHeaderSideAt];
 }
 
 int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
@@ -150,13 +151,13 @@ int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
     if (!f || HasExtension(path, ".KZC")) return 0;
     if (!ReadAt(f.get(), 0, w->header, kOverlayHeaderSize)) return 0;
     if (w->header[0] == kPageDataLead) return 0;
-    if (side == 1 || side == 2) w->header[287] = side;
+    if (side == 1 || side == 2) w->header[kHeaderSideAt] = side;
     if (description) {
-        std::memset(w->header + 29, 0, 250);
-        PutText(w->header + 29, 249, description);
+        std::memset(w->header + kHeaderDescriptionAt, 0, 250);
+        PutText(w->header + kHeaderDescriptionAt, 249, description);
     }
-    if (formFlags) PutU16(w->header + 281, *formFlags);
-    if (paperSource) PutU16(w->header + 283, *paperSource);
+    if (formFlags) PutU16(w->header + kHeaderFormFlagsAt, *formFlags);
+    if (paperSource) PutU16(w->header + kHeaderPaperSourceAt, *paperSource);
     return WriteAt(f.get(), 0, w->header, kOverlayHeaderSize) ? 1 : 0;
 }
 
@@ -190,12 +191,72 @@ int NumberOfName(const char *name) {
 
 }  // namespace
 
-int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261) {
-    auto w = NewWork<OverlayWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return -1;
+namespace {
+
+// The name choice in a group that is open for update (h its header, kept up to date).
+int ChooseNameIn(OverlayWork *w, File *f, GroupInfoHeader *h, uint32_t min, uint32_t max,
+                 const OverlaySettings *settings, const char *groupPath, char *out261) {
+    // First a walk that changes nothing: the reusable file, the numbers in use, and whether
+    // entries with these settings point at files kept elsewhere.
+    uint32_t outside = 0;
+    bool reuse = false;
+    for (uint32_t index = 0; index < h->entryCount; ++index) {
+        unsigned char entry[kOverlayEntrySize];
+        if (!ReadAt(f, EntryOffset(index), entry, sizeof entry)) return -1;
+        if (ReadGroupTextChecked(f, *h, EntryFileIndex(entry), w->text) < 0) return -1;
+        if (MatchesSettings(*settings, entry)) {
+            if (std::strchr(w->text, '\\')) {
+                ++outside;
+                continue;
+            }
+            if (!w->text[0] || !PathBeside(groupPath, w->text, w->path)) return -1;
+            reuse = true;
+            break;
+        }
+        int n = NumberOfName(w->text);
+        if (n >= 0 && static_cast<uint32_t>(n) >= min && static_cast<uint32_t>(n) <= max)
+            w->used[n] = true;
     }
+    if (outside) {
+        // The same settings recorded into a file kept elsewhere: those entries go (one edit),
+        // and the recording gets a file of the group's own.
+        if (!BeginEdit(f, static_cast<uint32_t>(GroupInfoSize(*h)))) return -1;
+        uint32_t index = 0;
+        while (index < h->entryCount) {
+            unsigned char entry[kOverlayEntrySize];
+            if (!ReadAt(f, EntryOffset(index), entry, sizeof entry)) return -1;
+            if (ReadGroupTextChecked(f, *h, EntryFileIndex(entry), w->text) < 0) return -1;
+            bool matches = MatchesSettings(*settings, entry);
+            // The walk ends at the entry whose file is reused; entries after it stay.
+            if (matches && reuse && !std::strchr(w->text, '\\')) break;
+            if (matches && std::strchr(w->text, '\\')) {
+                if (!RemoveEntryInEdit(f, h, index, w->piece)) return -1;
+            } else {
+                ++index;
+            }
+        }
+        if (!CommitGroupInfo(f, *h)) return -1;
+    }
+    if (reuse) {
+        std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+        return 1;
+    }
+    if (h->entryCount >= uint64_t{max} - min + 1) return -1;
+    for (uint32_t n = min; n <= max && n <= 0xFF; ++n) {
+        if (w->used[n]) continue;
+        if (!OverlayNameFor(groupPath, n, w->path)) return -1;
+        UpperCase(w->path);
+        std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+        return 0;
+    }
+    return -1;
+}
+
+}  // namespace
+
+int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261) {
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return -1;
     if (!settings || !groupPath) return -1;
     uint32_t min = 0, max = 0;
     GetOverlayNumberRange(&min, &max);
@@ -208,68 +269,21 @@ int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, 
     }
     GroupInfoHeader h;
     if (!ValidateGroupInfo(f.get(), &h)) return -1;
-    // First a walk that changes nothing: the reusable file, the numbers in use, and whether
-    // entries with these settings point at files kept elsewhere.
-    uint32_t outside = 0;
-    bool reuse = false;
-    for (uint32_t index = 0; index < h.entryCount; ++index) {
-        unsigned char entry[kOverlayEntrySize];
-        if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
-        if (ReadGroupTextChecked(f.get(), h, GetI32(entry + 34), w->text) < 0) return -1;
-        if (MatchesSettings(*settings, entry)) {
-            if (std::strchr(w->text, '\\')) {
-                ++outside;
-                continue;
-            }
-            if (!w->text[0] || !GroupFilePath(groupPath, w->text, w->path)) return -1;
-            reuse = true;
-            break;
-        }
-        int n = NumberOfName(w->text);
-        if (n >= 0 && static_cast<uint32_t>(n) >= min && static_cast<uint32_t>(n) <= max)
-            w->used[n] = true;
-    }
-    if (outside) {
-        // The same settings recorded into a file kept elsewhere: those entries go (one edit),
-        // and the recording gets a file of the group's own.
-        if (!BeginEdit(f.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return -1;
-        uint32_t index = 0;
-        while (index < h.entryCount) {
-            unsigned char entry[kOverlayEntrySize];
-            if (!ReadAt(f.get(), EntryOffset(index), entry, sizeof entry)) return -1;
-            if (ReadGroupTextChecked(f.get(), h, GetI32(entry + 34), w->text) < 0) return -1;
-            bool matches = MatchesSettings(*settings, entry);
-            // The walk ends at the entry whose file is reused; entries after it stay.
-            if (matches && reuse && !std::strchr(w->text, '\\')) break;
-            if (matches && std::strchr(w->text, '\\')) {
-                if (!RemoveEntryInEdit(f.get(), &h, index, w->piece)) return -1;
-            } else {
-                ++index;
-            }
-        }
-        if (!CommitGroupInfo(f.get(), h)) return -1;
-    }
-    if (reuse) {
-        std::memcpy(out261, w->path, std::strlen(w->path) + 1);
-        return 1;
-    }
-    if (h.entryCount >= uint64_t{max} - min + 1) return -1;
-    for (uint32_t n = min; n <= max && n <= 0xFF; ++n) {
-        if (w->used[n]) continue;
-        if (!OverlayNameFor(groupPath, n, w->path)) return -1;
-        UpperCase(w->path);
-        std::memcpy(out261, w->path, std::strlen(w->path) + 1);
-        return 0;
-    }
-    return -1;
+    return ChooseNameIn(w.get(), f.get(), &h, min, max, settings, groupPath, out261);
+}
+
+int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, uint32_t min, uint32_t max,
+                          const OverlaySettings *settings, const char *groupPath, char *out261) {
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return -1;
+    if (!settings || !groupPath) return -1;
+    if (!group) return OverlayNameFor(groupPath, min, out261) ? 0 : -1;
+    return ChooseNameIn(w.get(), group, h, min, max, settings, groupPath, out261);
 }
 
 int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName) {
-    auto w = NewWork<OverlayWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<OverlayWork>();
+    if (!w) return 0;
     auto fail = [] {
         SetMessage(kMsgReplaceFailed);
         return 0;
@@ -280,7 +294,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     if (!f || !ValidateGroupInfo(f.get(), &h)) return fail();
     unsigned char entry[kOverlayEntrySize];
     if (!ReadOverlayEntryBytes(f.get(), h, index, entry)) return fail();
-    int32_t slot = GetI32(entry + 34);
+    int32_t slot = EntryFileIndex(entry);
     int got = ReadGroupTextChecked(f.get(), h, slot, w->text);
     if (got < 0) return fail();
     bool named = got == 1;
@@ -290,9 +304,9 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     // keeps it: it is the file being registered.
     bool dropOld = false;
     char newPath[kPathSize];
-    if (named && w->text[0] == '_' && IsNameInGroup(w->text) &&
-        GroupFilePath(groupPath, w->text, w->path) &&
-        !(GroupFilePath(groupPath, newName, newPath) && EqualNoCase(newPath, w->path))) {
+    if (named && IsLibraryMadeName(w->text) && IsNameInGroup(w->text) &&
+        PathBeside(groupPath, w->text, w->path) &&
+        !(PathBeside(groupPath, newName, newPath) && EqualNoCase(newPath, w->path))) {
         int probe = ProbeOverlayHeader(w->path);
         if (probe < 0) return fail();
         dropOld = probe == 1;
@@ -305,7 +319,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     } else {
         // An entry without a file name gets one.
         if (!AppendPoolText(f.get(), &pool, newName, w->piece)) return fail();
-        PutI32(entry + 34, static_cast<int32_t>(h.slotCount));
+        SetEntryFileIndex(entry, static_cast<int32_t>(h.slotCount));
         if (!WriteAt(f.get(), EntryOffset(index), entry, sizeof entry)) return fail();
     }
     h.slotCount = pool.count;

@@ -11,19 +11,39 @@
 
 namespace kx {
 
+struct File;
+struct GroupInfoHeader;
+
 constexpr uint32_t kOverlayHeaderSize = 319;
 constexpr unsigned char kPageDataLead = 0x1D;
+// Where the header's fields stand; up to the paper source where a form record has them.
+constexpr uint32_t kHeaderNameAt = 4;
+constexpr uint32_t kHeaderDescriptionAt = 29;
+constexpr uint32_t kHeaderFormFlagsAt = 281;
+constexpr uint32_t kHeaderPaperSourceAt = 283;
+constexpr uint32_t kHeaderImageAt = 285;  // the settings image; its entry mark first
+constexpr uint32_t kHeaderSideAt = 287;
+constexpr uint32_t kHeaderPaperIdAt = 299;
+constexpr uint32_t kHeaderOrientationAt = 301;
 
 int HasOverlayHeader(const char *path);
 // The same for the library's own deletions: 1 header (or no file to read), 0 none, -1 the file
 // opened but its first byte could not be read.
 int ProbeOverlayHeader(const char *path);
 void ReadOverlayEntryFromFile(const char *path, uint8_t side, unsigned char *entry38);
+// The same from the file at path that the caller opened for reading (null: not opened).
+void ReadOverlayEntryFromOpenFile(File *f, const char *path, uint8_t side,
+                                  unsigned char *entry38);
 int ReadOverlayDescription(const char *path, char *description257, uint16_t *paperSource);
 int UpdateOverlayHeader(const char *path, uint8_t side, const char *description,
                         const uint16_t *formFlags, const uint16_t *paperSource);
 // 1 reuse the existing file in out, 0 a new name in out, -1 none possible.
 int MakeOverlayFileName(const OverlaySettings *settings, const char *groupPath, char *out261);
+// The same in a group the caller opened for update and validated (h its header, kept up to date
+// when entries go), or, with a null group, for a group that has no file yet; the overlay number
+// range the caller read from the driver settings.
+int MakeOverlayFileNameIn(File *group, GroupInfoHeader *h, uint32_t min, uint32_t max,
+                          const OverlaySettings *settings, const char *groupPath, char *out261);
 int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *newName);
 
 // The name rule: the group path with everything from its last '.' replaced by the number in

@@ -32,12 +32,51 @@ bool ReadValue(const char *file, const char *section, const char *key, char *out
     return true;
 }
 
+// The database profile's text is read whole when it is at most this long; a longer one is
+// read key by key through the platform.
+constexpr uint32_t kProfileTextSize = 4096;
+
 struct ProfileWork {
     char profile[kPathSize];
     char system[kPathSize];
     char legacy[kPathSize];
     char value[kPathSize];
+    char text[kProfileTextSize];
 };
+
+// Reads a profile's text whole (at most kProfileTextSize bytes) through the platform's own
+// files: profiles are the platform's, as its profile reading is, and not database files of the
+// file layer. False when it cannot be opened or read, or is longer.
+bool ReadWholeProfile(const char *path, char *text, uint32_t *length) {
+    FileOwner f(PlatformFileOpener()(path, FileMode::Read));
+    return f && GetSize(f.get(), length) && *length <= kProfileTextSize &&
+           ReadAt(f.get(), 0, text, *length);
+}
+
+// White space as the profile reading cuts it from lines (CR and LF break lines).
+bool IsProfileSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f' || c == 0x1A;
+}
+
+char UpperAscii(unsigned char c) { return static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c); }
+
+// Whether n bytes of a profile's text name what is asked for: 1 the same, 0 not, -1 unsure
+// (non-ASCII bytes that the platform might fold otherwise).
+int SameName(const char *name, size_t n, const char *asked) {
+    size_t m = std::strlen(asked);
+    bool ascii = true;
+    for (size_t i = 0; i < n; ++i) ascii = ascii && static_cast<unsigned char>(name[i]) < 0x80;
+    for (size_t i = 0; i < m; ++i) ascii = ascii && static_cast<unsigned char>(asked[i]) < 0x80;
+    if (n != m) return ascii ? 0 : -1;
+    if (std::memcmp(name, asked, n) == 0) return 1;
+    if (!ascii) return -1;
+    for (size_t i = 0; i < n; ++i) {
+        if (UpperAscii(static_cast<unsigned char>(name[i])) !=
+            UpperAscii(static_cast<unsigned char>(asked[i])))
+            return 0;
+    }
+    return 1;
+}
 
 bool ProfilePathIn(const char *systemDir, const char *name, char *out261) {
     return JoinPath(out261, systemDir, name);
@@ -66,11 +105,8 @@ void DefaultCurrentDir(uint16_t osClass, const char *systemDir, const char *curr
 }
 
 int EnsureProfile() {
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (!GetSystemDir(w->system) || !ProfilePathIn(w->system, "KXZPA3.DAT", w->profile)) return 0;
     if (FileExists(w->profile)) return 1;
     if (ProfilePathIn(w->system, "KXZPA3.INI", w->legacy) && FileExists(w->legacy))
@@ -96,16 +132,42 @@ int EnsureProfile() {
     return 1;
 }
 
+namespace {
+
+// The database paths from the profile's text, read in one go: 1 found, 0 a value missing (as
+// the key by key reading leaves it), -1 when the text cannot be read or is not plain enough.
+int PathsFromText(ProfileWork *w, char *formPath, char *groupPath) {
+    uint32_t length = 0;
+    if (!ReadWholeProfile(w->profile, w->text, &length)) return -1;
+    char user[kPathSize];
+    ProfileLookup got = LookUpProfileText(w->text, length, kEnvironment, "USER", user);
+    if (got == ProfileLookup::Found)
+        got = LookUpProfileText(w->text, length, user, "FormName", w->value);
+    char group[kPathSize] = "";
+    ProfileLookup gotGroup = ProfileLookup::Found;
+    if (got == ProfileLookup::Found && groupPath)
+        gotGroup = LookUpProfileText(w->text, length, user, "GroupName", group);
+    if (got == ProfileLookup::Unsure || gotGroup == ProfileLookup::Unsure) return -1;
+    if (got == ProfileLookup::Missing) return 0;
+    if (formPath) std::memcpy(formPath, w->value, kPathSize);
+    if (groupPath) std::memcpy(groupPath, group, std::strlen(group) + 1);
+    return gotGroup == ProfileLookup::Found ? 1 : 0;
+}
+
+}  // namespace
+
 int GetDatabasePaths(char *formPath, char *groupPath) {
     PendingMessageId = 0;
     if (formPath) formPath[0] = 0;
     if (groupPath) groupPath[0] = 0;
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (!GetProfilePath(w->profile)) return 0;
+    // Most calls find the profile there and plain: its text, read once, gives the values.
+    int fromText = PathsFromText(w.get(), formPath, groupPath);
+    if (fromText >= 0) return fromText;
+    // Otherwise the platform's profile reading is asked key by key (and a missing profile is
+    // made first).
     if (!FileExists(w->profile) && !EnsureProfile()) return 0;
     char user[kPathSize];
     if (!ReadValue(w->profile, kEnvironment, "USER", user)) return 0;
@@ -119,11 +181,8 @@ int GetDatabasePaths(char *formPath, char *groupPath) {
 }
 
 int GetCurrentDirSetting(char *out261) {
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (GetProfilePath(w->profile) && ReadValue(w->profile, kEnvironment, "CURRENTDIR", out261))
         return 1;
     GetCurrentDir(out261);
@@ -132,11 +191,8 @@ int GetCurrentDirSetting(char *out261) {
 }
 
 int SetCurrentDirSetting(const char *directory) {
-    auto w = NewWork<ProfileWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
     if (!GetProfilePath(w->profile)) return 0;
     return ProfileWrite(w->profile, kEnvironment, "CURRENTDIR", directory) ? 1 : 0;
 }
@@ -179,7 +235,8 @@ uint32_t ReadNumber(const char *text) {
 }
 
 // The first key of the section whose name contains marker, with its value.
-bool FindMarkedKey(const char *profile, const char *marker, char *key261, char *value261) {
+bool FindMarkedKeyByPlatform(const char *profile, const char *marker, char *key261,
+                             char *value261) {
     constexpr uint32_t kKeysSize = 8192;
     std::unique_ptr<char[]> keys(new (std::nothrow) char[kKeysSize]);
     if (!keys) return false;
@@ -196,11 +253,174 @@ bool FindMarkedKey(const char *profile, const char *marker, char *key261, char *
     return false;
 }
 
+// A marked key of the driver settings: the first key whose name holds the mark, its value.
+struct MarkedKey {
+    const char *marker;
+    char key[kPathSize];
+    char value[kPathSize];
+    bool found;
+};
+
+// Finds the marked keys of a profile from one read of its text where it is plain; a mark the
+// text cannot answer for sure is looked for through the platform's profile reading.
+void FindMarkedKeys(const char *profile, MarkedKey *marks, int count) {
+    std::unique_ptr<char[]> text(new (std::nothrow) char[kProfileTextSize]);
+    uint32_t length = 0;
+    bool read = text && ReadWholeProfile(profile, text.get(), &length);
+    for (int i = 0; i < count; ++i) {
+        MarkedKey &m = marks[i];
+        m.value[0] = 0;
+        ProfileLookup got = read ? FindMarkedProfileKey(text.get(), length, kEnvironment,
+                                                        m.marker, m.key, m.value)
+                                 : ProfileLookup::Unsure;
+        m.found = got == ProfileLookup::Unsure
+                      ? FindMarkedKeyByPlatform(profile, m.marker, m.key, m.value)
+                      : got == ProfileLookup::Found;
+    }
+}
+
 bool ValidPrefixChar(char c) {
     return c > ' ' && !std::strchr("\\/:;*?\"<>|.", c) && static_cast<unsigned char>(c) < 0x80;
 }
 
+// What a "GRP" key gives: the range of named form numbers and, from the two characters before
+// the mark, the group file name prefix.
+void TakeGroupMark(const MarkedKey &m, NumberRange *range, char *prefix4) {
+    if (!m.found) return;
+    // Only a two-character mark that can stand in a file name makes the three-character
+    // prefix the names are built on.
+    const char *grp = std::strstr(m.key, "GRP");
+    if (prefix4 && grp - m.key == 2 && ValidPrefixChar(m.key[0]) && ValidPrefixChar(m.key[1])) {
+        prefix4[0] = '_';
+        prefix4[1] = m.key[0];
+        prefix4[2] = m.key[1];
+        prefix4[3] = 0;
+    }
+    ParseRange(m.value, range);
+}
+
 }  // namespace
+
+namespace {
+
+// Walks a profile's text as the platform's profile reading parses it and gives visit each line
+// of the first section of the name (cut of white space: its first and its end) until visit
+// answers 1 (done); 0 goes on, -1 is unsure. Found when visit was done, Missing when not,
+// Unsure for a text that is not plain (see LookUpProfileText).
+template <typename Visit>
+ProfileLookup WalkProfileSection(const char *text, uint32_t length, const char *section,
+                                 Visit visit) {
+    const unsigned char *u = reinterpret_cast<const unsigned char *>(text);
+    // Texts in other encodings are decoded by the platform.
+    if (length >= 2 && ((u[0] == 0xFF && u[1] == 0xFE) || (u[0] == 0xFE && u[1] == 0xFF)))
+        return ProfileLookup::Unsure;
+    if (length >= 3 && u[0] == 0xEF && u[1] == 0xBB && u[2] == 0xBF) return ProfileLookup::Unsure;
+    if (length && std::memchr(text, 0, length)) return ProfileLookup::Unsure;
+    const char *end = text + length;
+    bool inSection = false, seenSection = false, done = false;
+    for (const char *p = text; p < end;) {
+        const char *a = p, *b = p;
+        while (b < end && *b != '\r' && *b != '\n') ++b;
+        p = b;
+        while (p < end && (*p == '\r' || *p == '\n')) ++p;
+        while (a < b && IsProfileSpace(*a)) ++a;
+        while (b > a && IsProfileSpace(b[-1])) --b;
+        if (a == b) continue;
+        if (*a == '[') {
+            if (b - a < 2 || b[-1] != ']') return ProfileLookup::Unsure;
+            const char *name = a + 1;
+            size_t n = static_cast<size_t>(b - a) - 2;
+            if (std::memchr(name, ']', n) ||
+                (n > 0 && (IsProfileSpace(name[0]) || IsProfileSpace(name[n - 1]))))
+                return ProfileLookup::Unsure;
+            int same = SameName(name, n, section);
+            if (same < 0) return ProfileLookup::Unsure;
+            // Only the first section of a name counts; whether the platform looks further
+            // when the key is not in it is not certain.
+            if (same && seenSection && !done) return ProfileLookup::Unsure;
+            inSection = same && !seenSection;
+            seenSection = seenSection || same;
+            continue;
+        }
+        if (!inSection || done) continue;
+        int step = visit(a, b);
+        if (step < 0) return ProfileLookup::Unsure;
+        done = step > 0;
+    }
+    return done ? ProfileLookup::Found : ProfileLookup::Missing;
+}
+
+// A line's key: up to its '=' (or the whole line), cut of white space.
+const char *KeyEndOf(const char *line, const char *lineEnd, const char **eq) {
+    *eq = static_cast<const char *>(std::memchr(line, '=', static_cast<size_t>(lineEnd - line)));
+    const char *keyEnd = *eq ? *eq : lineEnd;
+    while (keyEnd > line && IsProfileSpace(keyEnd[-1])) --keyEnd;
+    return keyEnd;
+}
+
+}  // namespace
+
+ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *section,
+                                const char *key, char *out261) {
+    out261[0] = 0;
+    const char *value = nullptr, *valueEnd = nullptr;
+    ProfileLookup found = WalkProfileSection(text, length, section, [&](const char *a, const char *b) {
+        const char *eq = nullptr;
+        const char *keyEnd = KeyEndOf(a, b, &eq);
+        int same = SameName(a, static_cast<size_t>(keyEnd - a), key);
+        if (same <= 0) return same;
+        value = valueEnd = b;
+        if (eq) {
+            value = eq + 1;
+            while (value < b && IsProfileSpace(*value)) ++value;
+        }
+        return 1;
+    });
+    if (found != ProfileLookup::Found) return found;
+    if (valueEnd - value >= 2 && (*value == '"' || *value == '\'') && valueEnd[-1] == *value) {
+        ++value;
+        --valueEnd;
+    }
+    size_t n = static_cast<size_t>(valueEnd - value);
+    if (n == 0 || n > static_cast<size_t>(kPathSize) - 1) return ProfileLookup::Missing;
+    std::memcpy(out261, value, n);
+    out261[n] = 0;
+    return ProfileLookup::Found;
+}
+
+ProfileLookup FindMarkedProfileKey(const char *text, uint32_t length, const char *section,
+                                   const char *marker, char *key261, char *value261) {
+    key261[0] = 0;
+    value261[0] = 0;
+    const char *key = nullptr, *keyEnd = nullptr;
+    size_t m = std::strlen(marker);
+    ProfileLookup found = WalkProfileSection(text, length, section, [&](const char *a, const char *b) {
+        // Whether the platform lists comments, lines without a value and empty names among
+        // the keys is not certain.
+        const char *eq = nullptr;
+        const char *end = KeyEndOf(a, b, &eq);
+        if (*a == ';' || !eq || end == a) return -1;
+        for (const char *k = a; k + m <= end; ++k) {
+            if (std::memcmp(k, marker, m) == 0) {
+                key = a;
+                keyEnd = end;
+                return 1;
+            }
+        }
+        return 0;
+    });
+    if (found != ProfileLookup::Found) return found;
+    size_t n = static_cast<size_t>(keyEnd - key);
+    if (n > static_cast<size_t>(kPathSize) - 1) return ProfileLookup::Missing;
+    std::memcpy(key261, key, n);
+    key261[n] = 0;
+    // The value of the key by that name: a missing one leaves an empty value.
+    if (LookUpProfileText(text, length, section, key261, value261) == ProfileLookup::Unsure) {
+        key261[0] = 0;
+        return ProfileLookup::Unsure;
+    }
+    return ProfileLookup::Found;
+}
 
 void ParseRange(const char *value, NumberRange *range) {
     if (!value || !*value) return;
@@ -223,19 +443,10 @@ void ClampOverlayRange(NumberRange *range) {
 void GetFormNumberRange(uint32_t *min, uint32_t *max, char *prefix4) {
     NumberRange range = {1, 4096};
     if (prefix4) std::memcpy(prefix4, "_Z3", 4);
-    char profile[kPathSize], key[kPathSize], value[kPathSize] = "";
-    if (FindDriverProfile(profile) && FindMarkedKey(profile, "GRP", key, value)) {
-        // The characters before "GRP" name the group files; only a two-character mark that
-        // can stand in a file name makes the three-character prefix the names are built on.
-        const char *grp = std::strstr(key, "GRP");
-        if (prefix4 && grp - key == 2 && ValidPrefixChar(key[0]) && ValidPrefixChar(key[1])) {
-            prefix4[0] = '_';
-            prefix4[1] = key[0];
-            prefix4[2] = key[1];
-            prefix4[3] = 0;
-        }
-        ParseRange(value, &range);
-    }
+    char profile[kPathSize];
+    MarkedKey group{"GRP", "", "", false};
+    if (FindDriverProfile(profile)) FindMarkedKeys(profile, &group, 1);
+    TakeGroupMark(group, &range, prefix4);
     ClampFormRange(&range);
     *min = range.min;
     *max = range.max;
@@ -243,12 +454,26 @@ void GetFormNumberRange(uint32_t *min, uint32_t *max, char *prefix4) {
 
 void GetOverlayNumberRange(uint32_t *min, uint32_t *max) {
     NumberRange range = {0, 255};
-    char profile[kPathSize], key[kPathSize], value[kPathSize] = "";
-    if (FindDriverProfile(profile) && FindMarkedKey(profile, "CMD", key, value))
-        ParseRange(value, &range);
+    char profile[kPathSize];
+    MarkedKey overlay{"CMD", "", "", false};
+    if (FindDriverProfile(profile)) FindMarkedKeys(profile, &overlay, 1);
+    if (overlay.found) ParseRange(overlay.value, &range);
     ClampOverlayRange(&range);
     *min = range.min;
     *max = range.max;
+}
+
+void ReadDriverSettings(bool forms, DriverSettings *out) {
+    out->forms = {1, 4096};
+    std::memcpy(out->prefix, "_Z3", 4);
+    out->overlays = {0, 255};
+    char profile[kPathSize];
+    MarkedKey marks[2] = {{"CMD", "", "", false}, {"GRP", "", "", false}};
+    if (FindDriverProfile(profile)) FindMarkedKeys(profile, marks, forms ? 2 : 1);
+    if (marks[0].found) ParseRange(marks[0].value, &out->overlays);
+    TakeGroupMark(marks[1], &out->forms, out->prefix);
+    ClampOverlayRange(&out->overlays);
+    ClampFormRange(&out->forms);
 }
 
 }  // namespace kx

@@ -25,6 +25,23 @@ bool FindDriverProfile(char *out261);
 // ABCDE0PH.DAT. False when the name is too short to carry the mark.
 bool DriverProfileNameFor(const char *libraryFileName, char *out261);
 
+// A value looked up in a profile's text as the platform's profile reading gives it: lines
+// broken at CR or LF and cut of white space, "[name]" opening a section, the first "key=value"
+// line of the first section of the name (names compared without regard to ASCII case) giving
+// the value, a line without '=' giving its key an empty value, one pair of enclosing quotes
+// (' or ") dropped. Found only for a value of 1 to 260 characters (into out261), Missing for
+// none or a longer one, Unsure where the text is not plain enough to be sure of the platform's
+// answer (byte order marks, NUL bytes, odd section lines, a second section of the name,
+// non-ASCII names that differ): the caller asks the platform then.
+enum class ProfileLookup { Found, Missing, Unsure };
+ProfileLookup LookUpProfileText(const char *text, uint32_t length, const char *section,
+                                const char *key, char *out261);
+// The first key of the section whose name holds marker (as the platform lists a section's
+// keys), into key261, with its value as LookUpProfileText gives it (empty when missing): Found,
+// Missing (no such key, or one too long for a path), or Unsure.
+ProfileLookup FindMarkedProfileKey(const char *text, uint32_t length, const char *section,
+                                   const char *marker, char *key261, char *value261);
+
 // Pure parts of the range rules, for the callers above and their tests.
 struct NumberRange {
     uint32_t min;
@@ -33,6 +50,16 @@ struct NumberRange {
 // Reads "min,max" over the given range (the defaults stay where the value gives none).
 void ParseRange(const char *value, NumberRange *range);
 void ClampFormRange(NumberRange *range);
+
+// The driver settings a recording uses, from one look for the driver settings profile and one
+// read of it: the range of overlay numbers and (when forms says so) the range of named form
+// numbers with the group file name prefix, as the functions above give them.
+struct DriverSettings {
+    NumberRange forms;
+    char prefix[4];
+    NumberRange overlays;
+};
+void ReadDriverSettings(bool forms, DriverSettings *out);
 void ClampOverlayRange(NumberRange *range);
 // The directory that CURRENTDIR starts as: the system directory on the classes 2, 0x12 and
 // 0x13, otherwise the current directory cut to its drive root.

@@ -191,6 +191,12 @@ bool DirectoryOf(char *out261, const char *path) {
     return true;
 }
 
+bool PathBeside(const char *holderPath, const char *name, char *out261) {
+    if (std::strchr(name, '\\')) return CopyText(out261, kPathSize, name);
+    char directory[kPathSize];
+    return DirectoryOf(directory, holderPath) && JoinPath(out261, directory, name);
+}
+
 const char *FileNameOf(const char *path) {
     const char *slash = std::strrchr(path, '\\');
     return slash ? slash + 1 : path;

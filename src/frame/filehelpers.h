@@ -38,6 +38,10 @@ bool JoinPath(char *out261, const char *directory, const char *name);
 bool CopyText(char *out, int size, const char *text);
 // The directory part of a path (up to, not including, its last backslash); empty when none.
 bool DirectoryOf(char *out261, const char *path);
+// The path of a name that a database file holds for a file beside it (a group name list entry,
+// a group's file name): the name as it is when it holds a backslash, else the directory of
+// the file that holds it followed by the name. False when it does not fit.
+bool PathBeside(const char *holderPath, const char *name, char *out261);
 // The part after the last backslash (the whole text when there is none).
 const char *FileNameOf(const char *path);
 // Whether the extension (from the last '.' of the file name part) equals ext, case-insensitive.

@@ -4,6 +4,8 @@
 #include <memory>
 #include <new>
 
+#include "frame/module.h"
+
 namespace kx {
 
 // The allocation gate, asked before each work block and each global block the library takes:
@@ -17,6 +19,15 @@ template <typename T>
 std::unique_ptr<T> NewWork() {
     if (AllocationShouldFail()) return nullptr;
     return std::unique_ptr<T>(new (std::nothrow) T());
+}
+
+// The work block of an operation; when none can be had, null with 401 (memory) pending, which
+// the operation passes on by returning its failure value.
+template <typename T>
+std::unique_ptr<T> TakeWork() {
+    auto w = NewWork<T>();
+    if (!w) SetMessage(kMsgMemory);
+    return w;
 }
 
 }  // namespace kx

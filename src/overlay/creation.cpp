@@ -21,7 +21,6 @@ namespace kx {
 namespace {
 
 struct CreateWork {
-    char formPath[kPathSize];
     char groupPath[kPathSize];
     char location[kPathSize];
     char groupInfo[kPathSize];
@@ -37,14 +36,14 @@ struct CreateWork {
 void BuildOverlayHeader(const unsigned char *record, const OverlaySettings &s, unsigned char *out) {
     std::memset(out, 0, kOverlayHeaderSize);
     PutU32(out, kOverlayHeaderSize);
-    std::memcpy(out + 4, record + 4, kFormNameSize);
-    out[4 + kFormNameSize - 1] = 0;
-    std::memcpy(out + 29, record + 29, 249);
-    std::memcpy(out + 283, record + 283, 2);
+    std::memcpy(out + kHeaderNameAt, RecordName(record), kFormNameSize);
+    out[kHeaderNameAt + kFormNameSize - 1] = 0;
+    std::memcpy(out + kHeaderDescriptionAt, record + kRecordDescriptionAt, 249);
+    std::memcpy(out + kHeaderPaperSourceAt, record + kRecordPaperSourceAt, 2);
     OverlayEntry e;
-    EntryFromSettings(s, record[285], &e);
+    EntryFromSettings(s, RecordSide(record), &e);
     e.entryMark = 1;
-    EncodeSettingsImage(e, out + 285);
+    EncodeSettingsImage(e, out + kHeaderImageAt);
 }
 
 // Creates (or replaces) a file holding just the header. false when it cannot be created or
@@ -60,13 +59,10 @@ bool WriteOverlayFile(const char *path, const unsigned char *header, bool remove
 
 // All overlay data of one form share its paper size and orientation: the first entry of an
 // existing group must agree with the settings. 1 agrees (or no entries), 0 not, -1 unusable.
-int AgreesWithGroup(const char *groupInfo, const OverlaySettings &s) {
-    FileOwner f(OpenFile(groupInfo, FileMode::Read));
-    GroupInfoHeader h;
-    if (!f || !ValidateGroupInfo(f.get(), &h)) return -1;
+int AgreesWithGroup(File *group, const GroupInfoHeader &h, const OverlaySettings &s) {
     if (h.entryCount == 0) return 1;
     unsigned char raw[kOverlayEntrySize];
-    if (!ReadOverlayEntryBytes(f.get(), h, 0, raw)) return -1;
+    if (!ReadOverlayEntryBytes(group, h, 0, raw)) return -1;
     OverlayEntry first;
     DecodeOverlayEntry(raw, &first);
     return first.paper.paperId == s.paper.paperId &&
@@ -83,12 +79,9 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
                                       int32_t formNumber, char *overlayPath) {
     using namespace kx;
     if (!settings || !overlayPath) return 0;
-    auto w = NewWork<CreateWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    if (!ReadFormLocation(formNumber, "C", w->location, w->record)) return 0;
+    auto w = TakeWork<CreateWork>();
+    if (!w) return 0;
+    if (!ReadFormLocation(formNumber, "C", w->location, w->record, w->groupPath)) return 0;
     BuildOverlayHeader(w->record, *settings, w->header);
 
     if (formNumber < 0) {
@@ -101,17 +94,33 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     }
 
     if (!w->location[0] || IsStorageReference(w->location)) return 0;
-    if (!HasExtension(w->location, ".FGP")) {
+    bool hasGroup = HasExtension(w->location, ".FGP");
+    // The driver settings are looked for and read once for the recording: the overlay number
+    // range, and for a first recording the group file name prefix.
+    DriverSettings driver;
+    ReadDriverSettings(!hasGroup, &driver);
+    if (!hasGroup) {
         // The form has no overlay data yet: its entry names the directory for its files.
-        if (!GetDatabasePaths(w->formPath, w->groupPath)) return 0;
-        if (!MakeGroupInfoPath(formNumber, w->location, w->groupInfo)) return 0;
-        if (!SetGroupNameEntry(w->groupPath, GetU32(w->record + 286), w->groupInfo)) return 0;
+        if (!MakeGroupInfoPathWith(formNumber, w->location, driver.prefix, w->groupInfo))
+            return 0;
+        if (!SetGroupNameEntry(w->groupPath, RecordGroupIndex(w->record), w->groupInfo)) return 0;
     } else {
         std::memcpy(w->groupInfo, w->location, std::strlen(w->location) + 1);
-        if (FileExists(w->groupInfo) && AgreesWithGroup(w->groupInfo, *settings) != 1) return 0;
+    }
+    // The group information file is opened once for the whole recording. One that is there
+    // but cannot be opened for update (another process is updating it) has entries of its own
+    // that no name may be chosen over.
+    FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
+    GroupInfoHeader h;
+    if (group) {
+        if (!ValidateGroupInfo(group.get(), &h)) return 0;
+        if (hasGroup && AgreesWithGroup(group.get(), h, *settings) != 1) return 0;
+    } else if (FileExists(w->groupInfo)) {
+        return 0;
     }
 
-    int chosen = MakeOverlayFileName(settings, w->groupInfo, w->file);
+    int chosen = MakeOverlayFileNameIn(group.get(), &h, driver.overlays.min, driver.overlays.max,
+                                       settings, w->groupInfo, w->file);
     if (chosen < 0) return 0;
     bool isNew = chosen == 0;
     // A new file that cannot be written is removed again: nothing refers to it.
@@ -119,7 +128,11 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     if (isNew) {
         // An empty driver text records nothing, and keeps the text the group already holds.
         const char *text = driverText && driverText[0] ? driverText : nullptr;
-        if (!AddOverlayEntry(w->groupInfo, FileNameOf(w->file), w->header + 285, text, nullptr)) {
+        const char *name = FileNameOf(w->file);
+        const unsigned char *image = w->header + kHeaderImageAt;
+        int added = group ? AddOverlayEntryTo(group.get(), h, name, image, text, nullptr)
+                          : AddOverlayEntry(w->groupInfo, name, image, text, nullptr);
+        if (!added) {
             ForceDeleteFile(w->file);
             return 0;
         }
@@ -135,27 +148,21 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
         ForceDeleteFile(overlayPath);
         return 1;
     }
-    auto w = NewWork<CreateWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    if (!GetGroupInfoPath(formNumber, w->groupInfo)) return 0;
-    FileOwner f(OpenFile(w->groupInfo, FileMode::Update));
+    auto w = TakeWork<CreateWork>();
+    if (!w) return 0;
+    FileOwner f;
     GroupInfoHeader h;
-    if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+    if (!OpenFormGroup(formNumber, FileMode::Update, w->groupInfo, &f, &h)) return 0;
     int64_t found = -1;
-    for (uint32_t index = 0; index < h.entryCount && found < 0;) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        if (!ReadAt(f.get(), EntryOffset(index), w->entries, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n && found < 0; ++i) {
-            int32_t slot = GetI32(w->entries + i * kOverlayEntrySize + 34);
-            if (!ReadGroupText(f.get(), h, slot, w->text) || !w->text[0]) continue;
-            if (GroupFilePath(w->groupInfo, w->text, w->file) && EqualNoCase(w->file, overlayPath))
-                found = index + i;
-        }
-        index += n;
-    }
+    bool read = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t index) {
+        if (!ReadGroupText(f.get(), h, EntryFileIndex(e), w->text) || !w->text[0])
+            return EntryStep::Next;
+        if (!PathBeside(w->groupInfo, w->text, w->file) || !EqualNoCase(w->file, overlayPath))
+            return EntryStep::Next;
+        found = index;
+        return EntryStep::Stop;
+    });
+    if (!read) return 0;
     if (found < 0) return 1;
     ForceDeleteFile(w->file);
     if (h.entryCount == 1 && h.editorFile == -1 && h.previewFile == -1) {
@@ -164,5 +171,5 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
         ForceDeleteFile(w->groupInfo);
         return 1;
     }
-    return RemoveOverlayEntry(f.get(), w->groupInfo, static_cast<uint32_t>(found));
+    return RemoveOverlayEntryOf(f.get(), h, static_cast<uint32_t>(found));
 }

@@ -75,23 +75,20 @@ extern "C" int KXAPI KXGetFormID(const char *formName) {
 extern "C" int KXAPI KXGetDevFormName(int32_t formNumber, char *name) {
     using namespace kx;
     if (!name) return 0;
-    auto w = NewWork<DeviceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<DeviceWork>();
+    if (!w) return 0;
     unsigned char record[kFormRecordSize];
     // A named form answers with its name alone: the group name list is not needed for it.
     if (formNumber > 0) {
         if (!ReadFormGroupText(formNumber, record, nullptr, nullptr)) return 0;
         char formName[kFormNameSize];
-        std::memcpy(formName, record + 4, kFormNameSize);
+        std::memcpy(formName, RecordName(record), kFormNameSize);
         formName[kFormNameSize - 1] = 0;
         std::memcpy(name, formName, std::strlen(formName) + 1);
         return 1;
     }
     if (!ReadFormGroupText(formNumber, record, w->text, w->groupList)) return 0;
-    if (!EntryFullPath(w->groupList, w->text, w->location)) return 0;
+    if (!PathBeside(w->groupList, w->text, w->location)) return 0;
     std::memcpy(name, w->location, std::strlen(w->location) + 1);
     return 1;
 }
@@ -104,11 +101,8 @@ extern "C" int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabil
     using namespace kx;
     if (!formNumber || (mode != 1 && mode != 2)) return 0;
     bool record = mode == 2;
-    auto w = NewWork<DeviceWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<DeviceWork>();
+    if (!w) return 0;
     if (sourceType == 1) {
         if (!text || !CopyText(w->location, kPathSize, text) || !UsableOverlayFile(text)) return 0;
         if (!record && !FileExists(text)) return 0;
@@ -120,12 +114,7 @@ extern "C" int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabil
         int32_t number = KXGetFormID(text);
         if (number > 0) {
             if (settings) {
-                SearchRequest r{};
-                r.code = -141;
-                r.settings = settings;
-                r.capabilityCount = capabilityCount;
-                r.capabilities = capabilities;
-                r.formNumber = number;
+                SearchRequest r = PlainSearch(settings, capabilityCount, capabilities, number);
                 if (RunOverlaySearch(r)) {
                     *formNumber = static_cast<uint32_t>(number);
                     return 1;

@@ -1,6 +1,7 @@
 #include "overlay/match.h"
 
 #include "frame/module.h"
+#include "frame/imagebytes.h"
 
 namespace kx {
 
@@ -78,21 +79,11 @@ int MatchOverlaySettings(const OverlayEntry &entry, const OverlaySettings &setti
 }
 
 void CopyPaper(const EntryPaper &from, PaperSpec *to) {
-    to->width = from.width;
-    to->length = from.length;
-    to->dimension3 = from.dimension3;
-    to->dimension4 = from.dimension4;
-    to->paperId = from.paperId;
+    CopyPaperWords(from, to);
     to->name = nullptr;
 }
 
-void CopyPaper(const PaperSpec &from, EntryPaper *to) {
-    to->width = from.width;
-    to->length = from.length;
-    to->dimension3 = from.dimension3;
-    to->dimension4 = from.dimension4;
-    to->paperId = from.paperId;
-}
+void CopyPaper(const PaperSpec &from, EntryPaper *to) { CopyPaperWords(from, to); }
 
 void EntryFromSettings(const OverlaySettings &s, uint8_t side, OverlayEntry *e) {
     *e = OverlayEntry{};

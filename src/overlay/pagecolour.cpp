@@ -18,7 +18,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kNoFlag = 0xFFFFFFFFu;
-constexpr uint32_t kEntryMarkInHeader = 285;
 
 struct ColourWork {
     char groupInfo[kPathSize];
@@ -27,31 +26,6 @@ struct ColourWork {
     unsigned char entries[kEntryRun * kOverlayEntrySize];
     unsigned char header[kOverlayHeaderSize];
 };
-
-// Chooses the overlay of an open group as the search does. 1 with its index and its file's
-// path, 0 when none fits or its file name cannot be read.
-int ChooseOverlay(ColourWork *w, File *file, const GroupInfoHeader &h, const OverlaySettings &s,
-                  uint16_t count, const uint16_t *caps, uint32_t *index, OverlayEntry *chosen) {
-    OverlayChooser chooser(s);
-    bool stop = false;
-    for (uint32_t at = 0; at < h.entryCount && !stop;) {
-        uint32_t n = h.entryCount - at < kEntryRun ? h.entryCount - at : kEntryRun;
-        if (!ReadAt(file, EntryOffset(at), w->entries, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n && !stop; ++i) {
-            OverlayEntry e;
-            DecodeOverlayEntry(w->entries + i * kOverlayEntrySize, &e);
-            if (MatchOverlaySettings(e, s, count, caps)) stop = chooser.Offer(at + i, e);
-        }
-        at += n;
-    }
-    if (!chooser.HasChoice()) return 0;
-    unsigned char raw[kOverlayEntrySize];
-    if (!ReadOverlayEntryBytes(file, h, chooser.Choice(), raw)) return 0;
-    DecodeOverlayEntry(raw, chosen);
-    *index = chooser.Choice();
-    if (!ReadGroupText(file, h, chosen->fileIndex, w->text) || !w->text[0]) return 0;
-    return GroupFilePath(w->groupInfo, w->text, w->file) ? 1 : 0;
-}
 
 // Opens an overlay data file that carries the 319-byte header and reads it. Files without
 // one (colour data, the earlier generation's page data) have page data where the flag would
@@ -76,18 +50,15 @@ extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *set
                                         uint16_t flag) {
     using namespace kx;
     if (formNumber < 0 || !settings) return 0;
-    auto w = NewWork<ColourWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    if (!GetGroupInfoPath(formNumber, w->groupInfo)) return 0;
-    FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
+    auto w = TakeWork<ColourWork>();
+    if (!w) return 0;
+    FileOwner group;
     GroupInfoHeader h;
-    if (!group || !ValidateGroupInfo(group.get(), &h)) return 0;
+    if (!OpenFormGroup(formNumber, FileMode::Update, w->groupInfo, &group, &h)) return 0;
     uint32_t index = 0;
     OverlayEntry entry;
-    if (!ChooseOverlay(w.get(), group.get(), h, *settings, capabilityCount, capabilities, &index, &entry))
+    if (!ChooseGroupOverlay(group.get(), h, w->groupInfo, *settings, capabilityCount, capabilities,
+                            nullptr, w->entries, w->text, w->file, &index, &entry))
         return 0;
     // Both places are opened for writing before either changes, so that a failure leaves them
     // agreeing.
@@ -98,9 +69,9 @@ extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *set
     unsigned char oldEntryWord[2], newEntryWord[2], newFileWord[2];
     PutU16(oldEntryWord, entry.entryMark);
     PutU16(newEntryWord, static_cast<uint16_t>((entry.entryMark & ~kPageColourFlag) | bit));
-    PutU16(newFileWord, static_cast<uint16_t>((GetU16(w->header + kEntryMarkInHeader) & ~kPageColourFlag) | bit));
+    PutU16(newFileWord, static_cast<uint16_t>((GetU16(w->header + kHeaderImageAt) & ~kPageColourFlag) | bit));
     if (!WriteAt(group.get(), EntryOffset(index), newEntryWord, 2)) return 0;
-    if (!WriteAt(data.get(), kEntryMarkInHeader, newFileWord, 2)) {
+    if (!WriteAt(data.get(), kHeaderImageAt, newFileWord, 2)) {
         WriteAt(group.get(), EntryOffset(index), oldEntryWord, 2);
         return 0;
     }
@@ -111,19 +82,11 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
                                              uint16_t capabilityCount, uint16_t *capabilities) {
     using namespace kx;
     if (!settings) return kNoFlag;
-    auto w = NewWork<ColourWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return kNoFlag;
-    }
+    auto w = TakeWork<ColourWork>();
+    if (!w) return kNoFlag;
     if (formNumber < 0) {
         int16_t device = -1;
-        SearchRequest r{};
-        r.code = -141;
-        r.settings = settings;
-        r.capabilityCount = capabilityCount;
-        r.capabilities = capabilities;
-        r.formNumber = formNumber;
+        SearchRequest r = PlainSearch(settings, capabilityCount, capabilities, formNumber);
         r.deviceFormNumber = &device;
         r.overlayPath = w->file;
         SearchResult result = RunOverlaySearch(r);
@@ -132,35 +95,32 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
         if (result == 1 || result == 2) return kNoFlag;  // a stored form
         FileOwner data(OpenWithHeader(w->file, FileMode::Read, w->header));
         if (!data) return kNoFlag;
-        return GetU16(w->header + kEntryMarkInHeader) & kPageColourFlag;
+        return GetU16(w->header + kHeaderImageAt) & kPageColourFlag;
     }
-    if (!GetGroupInfoPath(formNumber, w->groupInfo)) return kNoFlag;
-    FileOwner group(OpenFile(w->groupInfo, FileMode::Read));
+    FileOwner group;
     GroupInfoHeader h;
-    if (!group || !ValidateGroupInfo(group.get(), &h)) return kNoFlag;
+    if (!OpenFormGroup(formNumber, FileMode::Read, w->groupInfo, &group, &h)) return kNoFlag;
     uint32_t index = 0;
     OverlayEntry entry;
-    if (!ChooseOverlay(w.get(), group.get(), h, *settings, capabilityCount, capabilities, &index, &entry))
+    if (!ChooseGroupOverlay(group.get(), h, w->groupInfo, *settings, capabilityCount, capabilities,
+                            nullptr, w->entries, w->text, w->file, &index, &entry))
         return kNoFlag;
     FileOwner data(OpenWithHeader(w->file, FileMode::Read, w->header));
     if (!data) return kNoFlag;
     uint32_t inEntry = entry.entryMark & kPageColourFlag;
-    uint32_t inFile = GetU16(w->header + kEntryMarkInHeader) & kPageColourFlag;
+    uint32_t inFile = GetU16(w->header + kHeaderImageAt) & kPageColourFlag;
     return inEntry == inFile ? inEntry : kNoFlag;
 }
 
 extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *previewPath) {
     using namespace kx;
     if (!previewPath) return 0;
-    auto w = NewWork<ColourWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
-    if (!GetGroupInfoPath(static_cast<int32_t>(formNumber), w->groupInfo)) return 0;
-    FileOwner group(OpenFile(w->groupInfo, FileMode::Update));
+    auto w = TakeWork<ColourWork>();
+    if (!w) return 0;
+    FileOwner group;
     GroupInfoHeader h;
-    if (!group || !ValidateGroupInfo(group.get(), &h)) return 0;
+    if (!OpenFormGroup(static_cast<int32_t>(formNumber), FileMode::Update, w->groupInfo, &group, &h))
+        return 0;
     if (h.previewFile == -1) {
         // The preview file sits beside the group information file, registered by its full path.
         if (!std::strchr(FileNameOf(w->groupInfo), '.')) return 0;
@@ -171,7 +131,7 @@ extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *preview
             return 0;
     } else {
         if (!ReadGroupText(group.get(), h, h.previewFile, w->text) || !w->text[0]) return 0;
-        if (!GroupFilePath(w->groupInfo, w->text, w->file)) return 0;
+        if (!PathBeside(w->groupInfo, w->text, w->file)) return 0;
     }
     std::memcpy(previewPath, w->file, std::strlen(w->file) + 1);
     return 1;

@@ -46,50 +46,30 @@ int FindRecordText(SearchWork *w, int32_t formNumber, const char *deviceName,
         if (LocateFormRecord(list.get(), h, formNumber, w->run, nullptr, w->record) != 1) return 0;
     }
     // A device overlay form counts only under its own name: "P" for printing, "C" for recording.
-    if (formNumber < 0 && deviceName && !FieldEquals(w->record + 4, kFormNameSize, deviceName))
+    if (formNumber < 0 && deviceName && !FieldEquals(RecordName(w->record), kFormNameSize, deviceName))
         return 0;
     if (recordOnly) return 1;
     FileOwner groups(OpenFile(w->groupPath, FileMode::Read));
     GroupNameListHeader gh;
     if (!groups || !ValidateGroupNameList(groups.get(), &gh)) return 0;
-    return ReadGroupNameEntry(groups.get(), gh, GetU32(w->record + 286), w->text);
+    return ReadGroupNameEntry(groups.get(), gh, RecordGroupIndex(w->record), w->text);
 }
 
 int FindLocation(SearchWork *w, int32_t formNumber, const char *deviceName) {
     if (!FindRecordText(w, formNumber, deviceName)) return 0;
     if (IsStorageReference(w->text)) return CopyText(w->location, kPathSize, w->text) ? 1 : 0;
-    return EntryFullPath(w->groupPath, w->text, w->location) ? 1 : 0;
+    return PathBeside(w->groupPath, w->text, w->location) ? 1 : 0;
 }
 
 SearchResult SearchGroup(SearchWork *w, const SearchRequest &r, uint8_t side) {
     FileOwner file(OpenFile(w->location, FileMode::Read));
     GroupInfoHeader h;
     if (!file || !ValidateGroupInfo(file.get(), &h)) return 0;
-    OverlayChooser chooser(*r.settings);
-    bool stop = false;
-    for (uint32_t index = 0; index < h.entryCount && !stop;) {
-        uint32_t n = h.entryCount - index < kEntryRun ? h.entryCount - index : kEntryRun;
-        if (!ReadAt(file.get(), EntryOffset(index), w->entries, n * kOverlayEntrySize)) return 0;
-        for (uint32_t i = 0; i < n && !stop; ++i) {
-            OverlayEntry e;
-            DecodeOverlayEntry(w->entries + i * kOverlayEntrySize, &e);
-            if (MatchOverlaySettings(e, *r.settings, r.capabilityCount, r.capabilities)) {
-                stop = chooser.Offer(index + i, e);
-            } else if (r.code == 141) {
-                if (r.detail) *r.detail = -3;
-                if (r.formSettings) CopyOverlaySettings(e, r.formSettings);
-            }
-        }
-        index += n;
-    }
-    if (!chooser.HasChoice()) return 0;
-    unsigned char raw[kOverlayEntrySize];
-    if (!ReadOverlayEntryBytes(file.get(), h, chooser.Choice(), raw)) return 0;
+    uint32_t index = 0;
     OverlayEntry chosen;
-    DecodeOverlayEntry(raw, &chosen);
-    // An entry whose file name cannot be read names no file to print with.
-    if (!ReadGroupText(file.get(), h, chosen.fileIndex, w->text) || !w->text[0]) return 0;
-    if (!GroupFilePath(w->location, w->text, w->path)) return 0;
+    if (!ChooseGroupOverlay(file.get(), h, w->location, *r.settings, r.capabilityCount,
+                            r.capabilities, &r, w->entries, w->text, w->path, &index, &chosen))
+        return 0;
     if (r.overlayPath) std::memcpy(r.overlayPath, w->path, std::strlen(w->path) + 1);
     return Packed(side, chosen.printMode, chosen.resolution);
 }
@@ -124,14 +104,13 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
         return side;
     }
     if (!location[0]) return 0;
-    {
-        // A file that cannot be opened names nothing to print with, whatever settings a file
-        // without header would be given.
-        FileOwner probe(OpenFile(location, FileMode::Read));
-        if (!probe) return 0;
-    }
+    // A file that cannot be opened names nothing to print with, whatever settings a file
+    // without header would be given.
+    FileOwner file(OpenFile(location, FileMode::Read));
+    if (!file) return 0;
     unsigned char raw[kOverlayEntrySize] = {};
-    ReadOverlayEntryFromFile(location, 0, raw);
+    ReadOverlayEntryFromOpenFile(file.get(), location, 0, raw);
+    file.reset();
     OverlayEntry e;
     DecodeSettingsImage(raw, &e);
     // The file was chosen for its content: its paper and orientation are taken as the driver's.
@@ -152,26 +131,49 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
 
 }  // namespace
 
+int ChooseGroupOverlay(File *file, const GroupInfoHeader &h, const char *groupPath,
+                       const OverlaySettings &settings, uint16_t capabilityCount,
+                       const uint16_t *capabilities, const SearchRequest *report,
+                       unsigned char *run, char *text261, char *path261, uint32_t *index,
+                       OverlayEntry *chosen) {
+    OverlayChooser chooser(settings);
+    bool read = WalkEntries(file, h, run, [&](const unsigned char *raw, uint32_t index) {
+        OverlayEntry e;
+        DecodeOverlayEntry(raw, &e);
+        if (MatchOverlaySettings(e, settings, capabilityCount, capabilities))
+            return chooser.Offer(index, e) ? EntryStep::Stop : EntryStep::Next;
+        if (report && report->code == 141) {
+            if (report->detail) *report->detail = -3;
+            if (report->formSettings) CopyOverlaySettings(e, report->formSettings);
+        }
+        return EntryStep::Next;
+    });
+    if (!read || !chooser.HasChoice()) return 0;
+    unsigned char raw[kOverlayEntrySize];
+    if (!ReadOverlayEntryBytes(file, h, chooser.Choice(), raw)) return 0;
+    DecodeOverlayEntry(raw, chosen);
+    *index = chooser.Choice();
+    // An entry whose file name cannot be read names no file to print with.
+    if (!ReadGroupText(file, h, chosen->fileIndex, text261) || !text261[0]) return 0;
+    return PathBeside(groupPath, text261, path261) ? 1 : 0;
+}
+
 int ReadFormLocation(int32_t formNumber, const char *deviceName, char *location261,
-                     unsigned char *record290) {
-    auto w = NewWork<SearchWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+                     unsigned char *record290, char *groupListPath261) {
+    auto w = TakeWork<SearchWork>();
+    if (!w) return 0;
     if (!FindLocation(w.get(), formNumber, deviceName)) return 0;
     if (location261) std::memcpy(location261, w->location, std::strlen(w->location) + 1);
     if (record290) std::memcpy(record290, w->record, kFormRecordSize);
+    if (groupListPath261)
+        std::memcpy(groupListPath261, w->groupPath, std::strlen(w->groupPath) + 1);
     return 1;
 }
 
 int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text261,
                       char *groupListPath261) {
-    auto w = NewWork<SearchWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<SearchWork>();
+    if (!w) return 0;
     if (!FindRecordText(w.get(), formNumber, nullptr, !text261 && !groupListPath261)) return 0;
     if (record290) std::memcpy(record290, w->record, kFormRecordSize);
     if (text261) std::memcpy(text261, w->text, std::strlen(w->text) + 1);
@@ -179,16 +181,24 @@ int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text26
     return 1;
 }
 
+SearchRequest PlainSearch(const OverlaySettings *settings, uint16_t capabilityCount,
+                          const uint16_t *capabilities, int32_t formNumber) {
+    SearchRequest r{};
+    r.code = -141;
+    r.settings = settings;
+    r.capabilityCount = capabilityCount;
+    r.capabilities = capabilities;
+    r.formNumber = formNumber;
+    return r;
+}
+
 SearchResult RunOverlaySearch(const SearchRequest &r) {
     if (!r.settings) return 0;
-    auto w = NewWork<SearchWork>();
-    if (!w) {
-        SetMessage(kMsgMemory);
-        return 0;
-    }
+    auto w = TakeWork<SearchWork>();
+    if (!w) return 0;
     if (!FindLocation(w.get(), r.formNumber, "P")) return 0;
-    uint8_t side = w->record[285] == 1 ? 1 : 2;
-    if (r.code == 142 && r.paperSource) *r.paperSource = GetU16(w->record + 283);
+    uint8_t side = RecordSide(w->record) == 1 ? 1 : 2;
+    if (r.code == 142 && r.paperSource) *r.paperSource = RecordPaperSource(w->record);
     if (r.deviceFormNumber) *r.deviceFormNumber = -1;
     if (r.formNumber >= 0) return SearchGroup(w.get(), r, side);
     return SearchDeviceOverlay(w.get(), r, side);

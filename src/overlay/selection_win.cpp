@@ -23,7 +23,7 @@
 #include "overlay/selection.h"
 #include "printercomm/port.h"
 #include "storage/jobs.h"
-#include "storage/names.h"
+#include "storage/numbers.h"
 #include "storage/preview.h"
 #include "storage/storedname.h"
 

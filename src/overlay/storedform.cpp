@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/imagebytes.h"
 #include "overlay/match.h"
 #include "printercomm/fmi.h"
 #include "printercomm/forminfo.h"
@@ -9,14 +10,6 @@
 namespace kx {
 
 namespace {
-
-void PaperOf(const FMIPaper &from, EntryPaper *to) {
-    to->width = static_cast<decltype(to->width)>(from.width);
-    to->length = static_cast<decltype(to->length)>(from.length);
-    to->dimension3 = from.dimension3;
-    to->dimension4 = from.dimension4;
-    to->paperId = from.paperId;
-}
 
 // Frees the list on every path out.
 struct StoredList {
@@ -49,12 +42,12 @@ int MatchStoredForm(int16_t callCode, void *owner, const char *printerName,
     if (IsFMIRecord(found->fmi, found->fmiLength)) {
         FMIRecord f;
         ReadFMIRecord(found->fmi, found->fmiLength, &f);
-        PaperOf(f.paper, &e.paper);
+        CopyPaperWords(f.paper, &e.paper);
         e.orientation = f.orientation;
         e.resolution = f.resolution;
         e.colour = f.colour;
         e.printLayout = f.printLayout;
-        PaperOf(f.outputPaper, &e.outputPaper);
+        CopyPaperWords(f.outputPaper, &e.outputPaper);
         e.zoomRate = f.zoomRate;
     }
     *entry = e;

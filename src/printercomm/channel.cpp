@@ -31,11 +31,20 @@ const char *ChannelLabel(uint32_t kind) {
     }
 }
 
+// After a failed load or look-up, the platform's own reason on a line of its own ("[KBAPI]
+// C:\drv\kbapi.dll does not exist"), so that the log says why and not only what.
+static void LogPlatformReason() {
+    char reason[600];
+    if (DescribePlatformError(LastPlatformError(), reason, sizeof reason) > 0)
+        LogChannelLine("%s %s\r\n", kChannelLogPrefix, reason);
+}
+
 int LoadChannelLibrary(const char *fileName, ChannelLibrary &lib) {
     const char *name = fileName ? fileName : "KBAPI.DLL";
     ModuleOwner module(LoadModule(name));
     if (!module) {
         LogChannelLine("%s LoadLibrary Error: [%s]\r\n", kChannelLogPrefix, name);
+        LogPlatformReason();
         return 0;
     }
     ChannelLibrary l{};
@@ -58,6 +67,7 @@ int LoadChannelLibrary(const char *fileName, ChannelLibrary &lib) {
     if (!all) {
         module.reset();
         LogChannelLine("%s GetProcAddress Error\r\n", kChannelLogPrefix);
+        LogPlatformReason();
         return 0;
     }
     int r = l.KBInitialize();

@@ -4,9 +4,45 @@
 #include <cstring>
 
 #include "frame/bytes.h"
+#include "frame/imagebytes.h"
 #include "printercomm/log.h"
 
 namespace kx {
+
+namespace {
+// The settings image within the record: bytes 35 to 68.
+constexpr uint32_t kFMIImageAt = 35;
+
+// A row's name (at most 24 characters kept) and its FMI record, each only when the reply has one.
+void StoreName(char *name25, const unsigned char *name, uint32_t length) {
+    if (length == 0) return;
+    uint32_t keep = length > 24 ? 24 : length;
+    std::memcpy(name25, name, keep);
+    name25[keep] = 0;
+}
+void StoreFMI(unsigned char *area, uint32_t *areaLength, const unsigned char *fmi,
+              uint32_t length) {
+    if (length == 0) return;
+    std::memcpy(area, fmi, length);
+    *areaLength = length;
+}
+
+// Takes one field of a reply's data area at *p (at least one byte left): its length byte and
+// that many bytes. False when no byte follows the length byte or the field runs past the end.
+bool TakeField(const unsigned char **p, uint32_t *remaining, const unsigned char **field,
+               uint32_t *length) {
+    *length = *(*p)++;
+    --*remaining;
+    if (*remaining == 0) return false;
+    *field = *p;
+    if (*length > 0) {
+        if (*length > *remaining) return false;
+        *p += *length;
+        *remaining -= *length;
+    }
+    return true;
+}
+}  // namespace
 
 uint32_t StoredFormRecordSize(uint32_t kind) {
     switch (kind) {
@@ -22,23 +58,6 @@ int IsFMIRecord(const unsigned char *bytes, uint32_t length) {
     return std::memcmp(bytes, "FMI001", 6) == 0 ? 1 : 0;
 }
 
-namespace {
-void ReadPaper(const unsigned char *p, FMIPaper *out) {
-    out->width = GetU16(p);
-    out->length = GetU16(p + 2);
-    out->dimension3 = GetU16(p + 4);
-    out->dimension4 = GetU16(p + 6);
-    out->paperId = GetU16(p + 8);
-}
-void WritePaper(unsigned char *p, const FMIPaper &in) {
-    PutU16(p, in.width);
-    PutU16(p + 2, in.length);
-    PutU16(p + 4, in.dimension3);
-    PutU16(p + 6, in.dimension4);
-    PutU16(p + 8, in.paperId);
-}
-}  // namespace
-
 void ReadFMIRecord(const unsigned char *bytes, uint32_t length, FMIRecord *out) {
     unsigned char r[kFMIRecordSize] = {};
     if (length > kFMIRecordSize) length = kFMIRecordSize;
@@ -46,18 +65,8 @@ void ReadFMIRecord(const unsigned char *bytes, uint32_t length, FMIRecord *out) 
     *out = FMIRecord{};
     out->storageNumber = GetU32(r + 6);
     CopyField(out->name, sizeof out->name, r + 10, 25);
-    out->constant0201 = GetU16(r + 35);
-    out->side = r[37];
-    out->requiredLevel = r[38];
-    out->specId = GetU16(r + 39);
-    ReadPaper(r + 41, &out->paper);
-    out->orientation = r[51];
-    out->resolution = GetU16(r + 52);
-    out->colour = r[54];
-    out->printMode = r[55];
-    out->printLayout = r[56];
-    ReadPaper(r + 57, &out->outputPaper);
-    out->zoomRate = GetU16(r + 67);
+    out->constant0201 = GetU16(r + kFMIImageAt);
+    DecodeImageFields(r + kFMIImageAt, out);
     out->paperSource = GetU16(r + 69);
 }
 
@@ -67,18 +76,8 @@ void WriteFMIRecord(const FMIRecord &in, unsigned char r[kFMIRecordSize]) {
     PutU32(r + 6, in.storageNumber);
     size_t n = strnlen(in.name, 24);
     std::memcpy(r + 10, in.name, n);
-    PutU16(r + 35, 0x0201);
-    r[37] = in.side;
-    r[38] = in.requiredLevel;
-    PutU16(r + 39, in.specId);
-    WritePaper(r + 41, in.paper);
-    r[51] = in.orientation;
-    PutU16(r + 52, in.resolution);
-    r[54] = in.colour;
-    r[55] = in.printMode;
-    r[56] = in.printLayout;
-    WritePaper(r + 57, in.outputPaper);
-    PutU16(r + 67, in.zoomRate);
+    PutU16(r + kFMIImageAt, 0x0201);
+    EncodeImageFields(in, r + kFMIImageAt);
     PutU16(r + 69, in.paperSource);
 }
 
@@ -129,49 +128,20 @@ uint32_t WalkKJLData(const unsigned char *data, uint32_t dataLength, uint32_t ki
     uint32_t row = 0;
     while (remaining > 0) {
         if (records && row >= maxRows) break;
-        uint32_t nameLength = *p++;
-        --remaining;
-        if (remaining == 0) break;
-        const unsigned char *name = p;
-        if (nameLength > 0) {
-            if (nameLength > remaining) break;
-            p += nameLength;
-            remaining -= nameLength;
-        }
-        if (remaining == 0) break;
-        uint32_t fmiLength = *p++;
-        --remaining;
-        if (remaining == 0) break;
-        const unsigned char *fmi = p;
-        if (fmiLength > 0) {
-            if (fmiLength > remaining) break;
-            p += fmiLength;
-            remaining -= fmiLength;
-        }
+        const unsigned char *name = nullptr, *fmi = nullptr;
+        uint32_t nameLength = 0, fmiLength = 0;
+        if (!TakeField(&p, &remaining, &name, &nameLength) || remaining == 0) break;
+        if (!TakeField(&p, &remaining, &fmi, &fmiLength)) break;
         if (records) {
-            uint32_t keep = nameLength > 24 ? 24 : nameLength;
             if (kind == kStoredFormRecords) {
                 StoredFormRecord &r = static_cast<StoredFormRecord *>(records)[row];
-                if (nameLength > 0) {
-                    std::memcpy(r.name, name, keep);
-                    r.name[keep] = 0;
-                }
-                if (fmiLength > 0) {
-                    std::memcpy(r.fmi, fmi, fmiLength);
-                    r.fmiLength = fmiLength;
-                }
+                StoreName(r.name, name, nameLength);
+                StoreFMI(r.fmi, &r.fmiLength, fmi, fmiLength);
             } else if (kind == kStoredFormNames) {
-                StoredFormName &r = static_cast<StoredFormName *>(records)[row];
-                if (nameLength > 0) {
-                    std::memcpy(r.name, name, keep);
-                    r.name[keep] = 0;
-                }
+                StoreName(static_cast<StoredFormName *>(records)[row].name, name, nameLength);
             } else if (kind == kStoredFormSlots) {
                 FMISlot &r = static_cast<FMISlot *>(records)[row];
-                if (fmiLength > 0) {
-                    std::memcpy(r.fmi, fmi, fmiLength);
-                    r.fmiLength = fmiLength;
-                }
+                StoreFMI(r.fmi, &r.fmiLength, fmi, fmiLength);
             }
         }
         // The separator byte.

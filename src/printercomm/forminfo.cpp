@@ -117,16 +117,16 @@ int Walk(const char *printer, ChannelLibrary &lib, const ObjectIdOf<19> &column,
 
 }  // namespace
 
-int WalkFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
-                  uint32_t maxRows, uint32_t *count) {
+int WalkStoredFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind,
+                        void *records, uint32_t maxRows, uint32_t *count) {
     WalkSink s{kind, records, maxRows, 0, 0};
     int ok = Walk(printer, lib, ColumnOf(kNameArcs), 25, StoreName, s, count);
     if (records && *count > maxRows) *count = maxRows;
     return ok;
 }
 
-int WalkFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
-                    uint32_t maxRows, uint32_t named, uint32_t *count) {
+int WalkStoredFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind,
+                          void *records, uint32_t maxRows, uint32_t named, uint32_t *count) {
     WalkSink s{kind, records, maxRows, named, 0};
     return Walk(printer, lib, ColumnOf(kRecordArcs), kFMIAreaSize, StoreRecord, s, count);
 }
@@ -137,18 +137,18 @@ int LGetFMINetwork(const char *printer, ChannelLibrary &lib, uint32_t kind, void
     switch (kind) {
     case kStoredFormRecords: {
         uint32_t named = 0;
-        if (!WalkFormNames(printer, lib, kind, records, maxRows, &named)) return 0;
+        if (!WalkStoredFormNames(printer, lib, kind, records, maxRows, &named)) return 0;
         if (records) {
             uint32_t walked = 0;
-            if (!WalkFormRecords(printer, lib, kind, records, maxRows, named, &walked)) return 0;
+            if (!WalkStoredFormRecords(printer, lib, kind, records, maxRows, named, &walked)) return 0;
         }
         *count = named;
         return 1;
     }
     case kStoredFormNames:
-        return WalkFormNames(printer, lib, kind, records, maxRows, count);
+        return WalkStoredFormNames(printer, lib, kind, records, maxRows, count);
     case kStoredFormSlots:
-        return WalkFormRecords(printer, lib, kind, records, maxRows, 0, count);
+        return WalkStoredFormRecords(printer, lib, kind, records, maxRows, 0, count);
     default:
         return 0;
     }

@@ -13,10 +13,12 @@ int LGetFMILocal(const char *printer, ChannelLibrary &lib, uint32_t kind, void *
                  uint32_t maxRows, uint32_t *count);
 int LGetFMINetwork(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
                    uint32_t maxRows, uint32_t *count);
-int WalkFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
-                  uint32_t maxRows, uint32_t *count);
-int WalkFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
-                    uint32_t maxRows, uint32_t named, uint32_t *count);
+// The SNMP walks of the printer's name column and its FMI record column (named: the rows the
+// name walk found, which the record walk fills in).
+int WalkStoredFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind,
+                        void *records, uint32_t maxRows, uint32_t *count);
+int WalkStoredFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind,
+                          void *records, uint32_t maxRows, uint32_t named, uint32_t *count);
 
 }  // namespace kx
 

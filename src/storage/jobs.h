@@ -3,7 +3,7 @@
 // form at every resolution of the printer), sent through the spooler as one-page documents.
 //
 // The job bytes are built by plain functions (below, first part); sending them is the spooler
-// edge (spooler_win.cpp; spooler_posix.cpp records them on the host).
+// edge (spooler_win.cpp; on the host spooler_posix.cpp hands them to a test's handler).
 #pragma once
 #include <cstddef>
 #include <cstdint>

@@ -1,27 +1,14 @@
-// Opening the preview page with the shell's default handler (preview.h).
+// Windows edge of the web preview: the shell opens the address.
 #include <windows.h>
-
 #include <shellapi.h>
 
-#include <memory>
-
-#include "frame/work.h"
-#include "printercomm/port.h"
 #include "storage/preview.h"
 
 namespace kx {
 
-int OpenFormPreview(void *owner, const char *printerName, const char *channelLibrary, const char *name) {
-    struct Work {
-        char address[261];
-        char url[600];
-    };
-    auto w = NewWork<Work>();
-    if (!w) return 0;
-    if (ResolvePrinterPortEx(printerName, channelLibrary, w->address, sizeof w->address) != kPortNetwork) return 1;
-    if (FormPreviewAddress(w->address, name, w->url, sizeof w->url))
-        ::ShellExecuteA(static_cast<HWND>(owner), "open", w->url, nullptr, nullptr, SW_SHOWNORMAL);
-    return 1;
+bool OpenUrl(void *owner, const char *url) {
+    HINSTANCE r = ::ShellExecuteA(static_cast<HWND>(owner), "open", url, nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(r) > 32;
 }
 
 }  // namespace kx

@@ -65,7 +65,7 @@ int ReadFirstOverlayInfo(int32_t formNumber, DateTextKind kind, StoredFormSource
     if (!ReadOverlayEntryBytes(file.get(), h, 0, w->entry)) return 0;
     DecodeOverlayEntry(w->entry, &out->entry);
     if (ReadGroupText(file.get(), h, out->entry.fileIndex, w->name) != 1 || !w->name[0]) return 0;
-    if (!GroupFilePath(w->groupPath, w->name, out->overlayPath)) return 0;
+    if (!PathBeside(w->groupPath, w->name, out->overlayPath)) return 0;
     // The form's name and paper source, from its record.
     if (FindFormRecord(formNumber, out->formName, nullptr, nullptr, nullptr, &out->paperSource) < 0) return 0;
     out->hasTime = GetOverlayFileDateText(file.get(), w->groupPath, h, out->entry, kind, out->dateText, &out->time);

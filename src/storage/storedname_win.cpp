@@ -5,7 +5,7 @@
 
 #include "dialogs/dialog.h"
 #include "frame/work.h"
-#include "storage/names.h"
+#include "storage/numbers.h"
 
 namespace kx {
 

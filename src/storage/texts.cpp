@@ -115,7 +115,7 @@ bool GetOverlayFileDateText(File *groupFile, const char *groupPath, const GroupI
     char path[kPathSize];
     if (!groupFile || !groupPath || entry.fileIndex < 0) return false;
     if (ReadGroupText(groupFile, header, entry.fileIndex, name) != 1 || !name[0]) return false;
-    if (!GroupFilePath(groupPath, name, path)) return false;
+    if (!PathBeside(groupPath, name, path)) return false;
     CalendarTime t;
     if (!GetFileLocalWriteTime(path, &t)) return false;
     FormatDateText(t, kind, out40);

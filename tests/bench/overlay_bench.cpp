@@ -36,29 +36,8 @@
 #include "bench/sqlite_baseline.h"
 #endif
 
-// ---- the largest allocation ------------------------------------------------------------
-// The replacement operators pair malloc with free themselves.
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-static size_t g_largest = 0;
-static bool g_watch = false;
-static void Note(size_t n) {
-    if (g_watch && n > g_largest) g_largest = n;
-}
-void *operator new(size_t n) {
-    Note(n);
-    if (void *p = std::malloc(n ? n : 1)) return p;
-    throw std::bad_alloc();
-}
-void *operator new[](size_t n) { return operator new(n); }
-void *operator new(size_t n, const std::nothrow_t &) noexcept {
-    Note(n);
-    return std::malloc(n ? n : 1);
-}
-void *operator new[](size_t n, const std::nothrow_t &t) noexcept { return operator new(n, t); }
-void operator delete(void *p) noexcept { std::free(p); }
-void operator delete[](void *p) noexcept { std::free(p); }
-void operator delete(void *p, size_t) noexcept { std::free(p); }
-void operator delete[](void *p, size_t) noexcept { std::free(p); }
+// ---- the largest allocation: the benchmarks' allocation watch ------------------------------
+#include "allocwatch.h"
 
 // ---- the platform calls -----------------------------------------------------------------
 // The link binds the library's profile reads and existence checks to these counters (see
@@ -80,6 +59,21 @@ uint32_t __wrap__ZN2kx11ProfileKeysEPKcS1_Pcj(const char *file, const char *sect
 bool __wrap__ZN2kx10PathExistsEPKc(const char *path) {
     ++g_pathChecks;
     return __real__ZN2kx10PathExistsEPKc(path);
+}
+// The profiles are read whole through the platform's own file opener, apart from the database
+// files' layer: each such open counts as a profile read.
+kx::FileOpener __real__ZN2kx18PlatformFileOpenerEv();
+static kx::File *ProfileCountingOpen(const char *path, kx::FileMode mode) {
+    ++g_profileReads;
+    return __real__ZN2kx18PlatformFileOpenerEv()(path, mode);
+}
+kx::FileOpener __wrap__ZN2kx18PlatformFileOpenerEv() { return ProfileCountingOpen; }
+// Global memory blocks (the dialogs' form list, the driver's paper and capability lists) are
+// allocations too.
+void *__real__ZN2kx16AllocGlobalBlockEy(size_t);
+void *__wrap__ZN2kx16AllocGlobalBlockEy(size_t n) {
+    benchwatch::Note(n);
+    return __real__ZN2kx16AllocGlobalBlockEy(n);
 }
 }
 
@@ -112,7 +106,7 @@ void CClose(kx::File *f) {
 const kx::FileOps kCountedOps = {CRead, CWrite, CSeek, CSize, CTruncate, CClose};
 kx::File *CountingOpen(const char *path, kx::FileMode mode) {
     ++g_opens;
-    kx::File *inner = kx::PlatformFileOpener()(path, mode);
+    kx::File *inner = __real__ZN2kx18PlatformFileOpenerEv()(path, mode);
     if (!inner) return nullptr;
     return &(new Counted{{&kCountedOps}, inner})->base;
 }
@@ -240,15 +234,15 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
     int each = std::max(1, iterations / rounds);
     std::vector<double> times[3];
     g_read = g_written = g_opens = g_profileReads = g_pathChecks = 0;
-    g_largest = 0;
+    benchwatch::largest = 0;
     for (int round = 0; round < rounds; ++round) {
         for (int v = 0; v < 3; ++v) {
             if (!*calls[v]) continue;
-            g_watch = v == 0;
+            benchwatch::on = v == 0;
             double start = Now();
             for (int i = 0; i < each; ++i) (*calls[v])();
             times[v].push_back((Now() - start) / each);
-            g_watch = false;
+            benchwatch::on = false;
         }
     }
     auto median = [](std::vector<double> &t) {
@@ -259,9 +253,52 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
     double n = double(rounds) * each;
     Row r{what, median(times[0]), median(times[1]), median(times[2]),
           double(g_read) / n, double(g_written) / n, double(g_opens) / n, double(g_profileReads) / n,
-          double(g_pathChecks) / n, g_largest, need};
+          double(g_pathChecks) / n, benchwatch::largest, need};
     return r;
 }
+
+// ---- Form Settings ------------------------------------------------------------------------
+// The dialog opened as a driver opens it, up to the dialog shown with its lists filled: the
+// dialog's initialisation fills them, and a hook on the thread cancels the dialog as soon as
+// it has returned from it.
+LRESULT CALLBACK CancelWhenShown(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *m = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
+    if (code == HC_ACTION && m->message == WM_INITDIALOG)
+        PostMessageA(m->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct FormSettingsOpening {
+    std::string driver;
+    OverlaySettings settings = kxtest::A4Settings(600);
+    HelpWindowState help{};
+    HHOOK hook = nullptr;
+    explicit FormSettingsOpening(const std::string &dir) : driver(dir + "\\benchdrv.dll") {
+        char self[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string bin(self);
+        bin.erase(bin.rfind('\\') + 1);
+        CopyFileA((bin + "sampledrv.dll").c_str(), driver.c_str(), FALSE);
+        FILE *f = std::fopen((dir + "\\benchdrv.ini").c_str(), "wb");
+        std::fputs("[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[PrinterSpec3]\r\n"
+                   "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n", f);
+        std::fclose(f);
+        hook = SetWindowsHookExA(WH_CALLWNDPROCRET, CancelWhenShown, nullptr, GetCurrentThreadId());
+    }
+    ~FormSettingsOpening() {
+        if (hook) UnhookWindowsHookEx(hook);
+    }
+    void Open(int32_t form) {
+        int32_t number = form;
+        FormSettingsRequest r{};
+        r.printerName = "KX Printer";
+        r.driverModule = driver.c_str();
+        r.settings = &settings;
+        r.formNumber = &number;
+        // Cancelled: 0 is what a dialog that opened gives; a refusal would leave no window.
+        KXCreateFormDlgEx(nullptr, -111, &r, &help);
+    }
+};
 
 // What a search must read at least: the list's header, the records up to the form, one
 // group name slot and text, the group's header and entries, one slot and the chosen name.
@@ -374,6 +411,16 @@ int main(int argc, char **argv) {
     g_dir = std::string(temp) + "kxbench";
     CreateDirectoryA(g_dir.c_str(), nullptr);
     for (char &c : g_dir) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    FormSettingsOpening formSettings(g_dir);
+    if (!formSettings.hook) {
+        std::fprintf(stderr, "no hook for the dialog rows\n");
+        return 1;
+    }
+    std::vector<Row> rows;
+    kx::SetFileOpener(CountingOpen);
+    rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: empty database",
+                           std::max(1, iterations / 10), [&] { formSettings.Open(0); }, {}, {}));
+    kx::SetFileOpener(nullptr);
     std::fprintf(stderr, "making the database (4,096 named forms, 256 device overlay forms)...\n");
     WriteLists(forms, groups);
     RecordGroup(1, kEntries);
@@ -402,7 +449,6 @@ int main(int argc, char **argv) {
 #endif
 
     kx::SetFileOpener(CountingOpen);
-    std::vector<Row> rows;
     // The settings that only the last entry has: the search walks every entry.
     OverlaySettings last = Settings(100 + kEntries - 1);
     for (int form : {1, 2048, 4096, -kDevice}) {
@@ -520,6 +566,9 @@ int main(int argc, char **argv) {
                                    std::exit(5);
                            },
                            perCallList, keptList));
+    rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: 4,096 forms, form 1 "
+                           "with 256 entries",
+                           std::max(1, iterations / 10), [&] { formSettings.Open(1); }, {}, {}));
     kx::SetFileOpener(nullptr);
 
     const bool baseline = KX_BENCH_SQLITE != 0;

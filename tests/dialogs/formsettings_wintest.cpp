@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -27,14 +28,9 @@ using kxtest::Person;
 using kxtest::Window;
 using Bytes = std::vector<unsigned char>;
 
-using CreateEx = int(KXAPI *)(HWND, int16_t, FormSettingsRequest *, HelpWindowState *);
-using Create = int(KXAPI *)(HWND, OverlaySettings *, const char *, const char *, int32_t *, void *, void *,
-                            HelpWindowState *);
-using GetOverlay = int(KXAPI *)(OverlaySettings *, const char *, int32_t, char *);
-using DevName = int(KXAPI *)(int32_t, char *);
 
 const char kDriverConfig[] =
-    "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
+    "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\nHelpFile=C:\\help\\kx.hlp\r\n"
     "[PrinterSpec3]\r\nModel=KX-3000\r\nResolutions=300,600\r\n"
     "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n";
 
@@ -117,7 +113,7 @@ protected:
         r.paperSourceCount = static_cast<uint32_t>(sources.size());
         r.paperSources = sources.empty() ? nullptr : sources.data();
         return static_cast<int>(DriveDialogs(
-            [&] { return kxtest::Export<CreateEx>("KXCreateFormDlgEx")(nullptr, code, &r, &help); }, person));
+            [&] { return KX_EXPORT(KXCreateFormDlgEx)(nullptr, code, &r, &help); }, person));
     }
 
     int32_t AddForm(const char *name, const char *description, uint8_t side = 1) {
@@ -130,7 +126,7 @@ protected:
     // Records an overlay for a form under settings, as the driver does.
     void RecordOverlay(int32_t form, OverlaySettings s) {
         char path[261] = "";
-        ASSERT_EQ(kxtest::Export<GetOverlay>("KXGetOverlayForm")(&s, "", form, path), 1);
+        ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "", form, path), 1);
         Bytes page(400, 0x1B);
         Bytes file = kxtest::ReadBytes(path);
         file.insert(file.end(), page.begin(), page.end());
@@ -161,7 +157,7 @@ protected:
     }
     std::string Location(int32_t number) {
         char text[261] = "";
-        kxtest::Export<DevName>("KXGetDevFormName")(number, text);
+        KX_EXPORT(KXGetDevFormName)(number, text);
         return text;
     }
 
@@ -175,8 +171,8 @@ protected:
 TEST_F(FormSettings, ExportsRefuseTheirRecordsBeforeAnyWindow) {
     int32_t number = 0;
     FormSettingsRequest r{"KX Printer", driver.c_str(), &settings, &number, nullptr, nullptr, 0, nullptr};
-    auto ex = kxtest::Export<CreateEx>("KXCreateFormDlgEx");
-    auto plain = kxtest::Export<Create>("KXCreateFormDlg");
+    auto ex = KX_EXPORT(KXCreateFormDlgEx);
+    auto plain = KX_EXPORT(KXCreateFormDlg);
     // A person who never sees a window: any dialog that opened would fail the test.
     INT_PTR result = DriveDialogs(
         [&] {
@@ -378,6 +374,42 @@ TEST_F(FormSettings, OkAsksBeforeOverwritingAndKeepsRoomForOverlays) {
     EXPECT_EQ(result, 1);
     EXPECT_EQ(number, invoice);
     EXPECT_EQ(Database(), before);
+}
+
+TEST_F(FormSettings, TheSelectedFormShowsItsOverlaysPaperAndOrientation) {
+    int32_t invoice = AddForm("Invoice", "With two recordings");
+    AddForm("Empty", "Nothing recorded");
+    RecordOverlay(invoice, settings);
+    OverlaySettings colour = kxtest::A4Settings(300, 0x01);
+    colour.colour = 1;
+    colour.printLayout = 2;
+    colour.outputPaper = {2159, 2794, 2159, 2794, 1, "Letter"};
+    RecordOverlay(invoice, colour);
+    OverlaySettings halftone = kxtest::A4Settings(1200, 0x10);
+    halftone.outputPaper = {2159, 2794, 2159, 2794, 256, nullptr};  // found by its size
+    RecordOverlay(invoice, halftone);
+    int32_t number = invoice;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Form Settings");
+        ASSERT_TRUE(d);
+        EXPECT_EQ(d.Rows(IDC_FS_OVERLAY_LIST), (std::vector<std::string>{
+                                                   "Black,600dpi,High Quality,100%,A4 210 x 297 mm, -",
+                                                   "Color,300dpi,High Speed, ,Letter 8.5 x 11 in, 2Pages",
+                                                   "Black,1200dpi,Halftoning,100%,Letter 8.5 x 11 in, -",
+                                               }));
+        EXPECT_EQ(d.Text(IDC_FS_PAPER_SIZE), "A4 210 x 297 mm");
+        EXPECT_EQ(d.Text(IDC_FS_ORIENTATION), "Portrait");
+        EXPECT_EQ(d.Text(IDC_FS_SIDE), "Front");
+        d.Picture("formsettings-overlays");
+        Choose(d, IDC_FS_FORM_LIST, "Empty");
+        EXPECT_TRUE(d.Rows(IDC_FS_OVERLAY_LIST).empty());
+        EXPECT_EQ(d.Text(IDC_FS_DESCRIPTION), "Nothing recorded");
+        EXPECT_EQ(d.Text(IDC_FS_PAPER_SIZE), "");
+        EXPECT_EQ(d.Text(IDC_FS_ORIENTATION), "");
+        d.Click(IDOK);
+        p.Gone("Form Settings");
+    });
+    EXPECT_EQ(number, invoice + 1);
 }
 
 TEST_F(FormSettings, PaperSourcesOfCallCode111) {
@@ -591,6 +623,54 @@ TEST_F(FormSettings, APrintingDeviceFormOpensFileModeWithoutAFile) {
     });
     EXPECT_EQ(result, 0);
     EXPECT_EQ(number, p);
+}
+
+// ---- help ---------------------------------------------------------------------------------------
+
+// What wine's WinHelpA delivers to the WinHelp window: the command and its data of each request.
+std::mutex g_helpLock;
+std::vector<std::pair<UINT, LONG>> g_helpRequests;
+
+LRESULT CALLBACK HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA) return DefWindowProcA(hwnd, message, wParam, lParam);
+    const auto *copy = reinterpret_cast<const COPYDATASTRUCT *>(lParam);
+    const auto *bytes = static_cast<const unsigned char *>(copy->lpData);
+    std::lock_guard<std::mutex> hold(g_helpLock);
+    g_helpRequests.push_back({kx::GetU16(bytes + 2), static_cast<LONG>(kx::GetU32(bytes + 4))});
+    return TRUE;
+}
+
+TEST_F(FormSettings, HelpTopicsFollowTheModeAndTheHelpClosesWithTheDialog) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HelpViewerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MS_WINHELP";
+    RegisterClassA(&wc);
+    HWND viewer = CreateWindowA("MS_WINHELP", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    ASSERT_NE(viewer, nullptr);
+    // The class may have been registered by another test of the program with its own procedure.
+    SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpViewerProc));
+    g_helpRequests.clear();
+    AddForm("Alpha", "");
+    int32_t number = 1;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Form Settings");
+        Press(d, IDC_HELP_BUTTON);
+        Press(d, IDC_FS_USE_FORM_NAME);
+        Press(d, IDC_HELP_BUTTON);
+        d.Click(IDC_FS_ADD);
+        Window f = p.Find("Form/File Settings");
+        Press(f, IDC_HELP_BUTTON);
+        f.Click(IDCANCEL);
+        p.Gone("Form/File Settings");
+        d.Click(IDCANCEL);
+        p.Gone("Form Settings");
+    });
+    DestroyWindow(viewer);
+    std::vector<std::pair<UINT, LONG>> expected = {
+        {HELP_CONTEXT, 300003}, {HELP_CONTEXT, 300004}, {HELP_CONTEXT, 300006}, {HELP_QUIT, 0}};
+    std::lock_guard<std::mutex> hold(g_helpLock);
+    EXPECT_EQ(g_helpRequests, expected);
 }
 
 // ---- what goes wrong ----------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 #include "dialogs/dialog.h"
@@ -11,6 +12,7 @@
 #include "frame/module.h"
 #include "support/dialogdriver.h"
 #include "support/wintest.h"
+#include "childrun.h"
 #include "testdialog.h"
 
 namespace {
@@ -185,6 +187,47 @@ TEST_F(OpenFileDialog, AChosenFileGoesIntoTheFieldAndItsDirectoryIsRemembered) {
     char dir[261] = "";
     kx::GetCurrentDirSetting(dir);
     EXPECT_STREQ(dir, "C:\\OFT");
+}
+
+}  // namespace
+
+namespace {
+
+// Without comdlg32 a Browse button does nothing: no dialog, the field and the remembered
+// directory as they were. Run in a process of its own: a copy of this program under a name
+// for which wine is told not to load comdlg32.
+TEST(OpenFileWithoutComdlg, BrowseDoesNothing) {
+    if (!std::getenv("KX_NO_COMDLG_CHILD")) {
+        HKEY key;
+        ASSERT_EQ(RegCreateKeyExA(HKEY_CURRENT_USER,
+                                  "Software\\Wine\\AppDefaults\\nocomdlg.exe\\DllOverrides", 0,
+                                  nullptr, 0, KEY_WRITE, nullptr, &key, nullptr),
+                  ERROR_SUCCESS);
+        RegSetValueExA(key, "comdlg32", 0, REG_SZ, reinterpret_cast<const BYTE *>(""), 1);
+        RegCloseKey(key);
+        EXPECT_EQ(RunTestCopy(kxtest::TempDir(), "nocomdlg.exe", "KX_NO_COMDLG_CHILD",
+                              "OpenFileWithoutComdlg.*"),
+                  0u);
+        return;
+    }
+    ASSERT_EQ(GetModuleHandleA("comdlg32.dll"), nullptr);
+    ASSERT_EQ(LoadLibraryA("comdlg32.dll"), nullptr);  // the child really runs without it
+    kxtest::ResetDatabase();
+    kx::SetCurrentDirSetting("C:\\");
+    TestRecord record;
+    DriveDialogs([&] { return kx::RunFormDialog(kTestDialog, nullptr, &record.dialog); },
+                 [&](Person &p) {
+                     Window t = p.Find("Framework Test");
+                     t.Type(109, "C:\\OFT\\A.kzp");
+                     t.Click(108);
+                     EXPECT_TRUE(p.Absent("Open File"));
+                     EXPECT_EQ(t.Text(109), "C:\\OFT\\A.kzp");
+                     t.Click(IDCANCEL);
+                 });
+    EXPECT_FALSE(record.chosen);
+    char dir[261] = "";
+    kx::GetCurrentDirSetting(dir);
+    EXPECT_STREQ(dir, "C:\\");
 }
 
 }  // namespace

@@ -139,6 +139,9 @@ TEST(OverlayList, RowsOfEveryEntryInRunsOf134AndTheirPictures) {
                      SelectObject(dc, old);
                      ReleaseDC(list, dc);
                      EXPECT_EQ(item0.bottom - item0.top, tm.tmHeight + 2);
+                     // The fixed-height list is measured while it is made, before it has its
+                     // font: its rows still have the height of the font they are drawn in.
+                     EXPECT_EQ(SendMessageA(d.Item(2307), LB_GETITEMHEIGHT, 0, 0), tm.tmHeight);
                      int y0 = (item0.top + item0.bottom - tm.tmHeight) / 2 + 1;
                      int y1 = (item1.top + item1.bottom - tm.tmHeight) / 2 + 1;
                      EXPECT_EQ(PixelOf(list, 3, y0), RGB(128, 128, 128));      // frame
@@ -181,6 +184,11 @@ TEST(OverlayList, FailuresLeaveAnEmptyList) {
                      [&](Person &p) {
                          Window d = p.Find("Overlay Lists");
                          shown = d.Rows(2307).size();
+                         // An empty list that gets the focus draws no row.
+                         d.Focus(2307);
+                         d.Focus(1204);
+                         RedrawWindow(d.Item(1204), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
+                         EXPECT_EQ(PixelOf(d.Item(1204), 8, 6), GetSysColor(COLOR_WINDOW)) << c.name;
                          d.Click(IDOK);
                      });
         EXPECT_EQ(record.filled, c.result) << c.name;

@@ -9,7 +9,9 @@
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/grouplist.h"
-#include "formdb/maintenance.h"
+#include "formdb/deletion.h"
+#include "formdb/formfiles.h"
+#include "formdb/formpaper.h"
 #include "formdb/overlayfile.h"
 
 using namespace dbtest;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "formdb/profile.h"
 #include "frame/work.h"
@@ -100,6 +102,138 @@ TEST_F(Profile, ValuesTooLongForAPathCountAsMissing) {
     EXPECT_EQ(std::string(forms), p260);
     EXPECT_EQ(kx::GetDatabasePaths(forms, groups), 0);
     EXPECT_STREQ(groups, "");
+}
+
+// The profile's text read whole must give what the platform's profile reading gives, key by
+// key; where it is not sure, it says so and the platform is asked.
+TEST_F(Profile, TheTextReadWholeGivesWhatThePlatformGives) {
+    std::string long260(260, 'v'), long261(261, 'v');
+    struct Case {
+        std::string text;
+        const char *section, *key;
+        bool sure;  // the text is read without asking the platform
+    } cases[] = {
+        {"[ENVIRONMENT]\r\nUSER=DEFAULT\r\n", "ENVIRONMENT", "USER", true},
+        {"  [environment]  \r\n\t user \t=  Alice Smith \t\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\nUSER=lf\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\rUSER=cr\r", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=\"C:\\a b\"\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER='single'\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=\"open\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=\"\"\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=\"x'\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER = a=b\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER\r\nUSER=later\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=first\r\nUSER=second\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\n;USER=comment\r\n", "ENVIRONMENT", "USER", true},
+        {"USER=outside\r\n[ENVIRONMENT]\r\nCURRENTDIR=C:\\\r\n", "ENVIRONMENT", "USER", true},
+        {"[OTHER]\r\nUSER=other\r\n[ENVIRONMENT]\r\nX=1\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=v\x1A\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=" + long260 + "\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=" + long261 + "\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=\"" + long260 + "\"\r\n", "ENVIRONMENT", "USER", true},
+        {"[ENVIRONMENT]\r\nUSER=one\r\n[ENVIRONMENT]\r\nUSER=two\r\n", "ENVIRONMENT", "USER", true},
+        {"[Alice]\r\nformname=C:\\F.FLT\r\n", "ALICE", "FormName", true},
+        {"", "ENVIRONMENT", "USER", true},
+        // Texts whose reading is left to the platform.
+        {"\xEF\xBB\xBF[ENVIRONMENT]\r\nUSER=bom\r\n", "ENVIRONMENT", "USER", false},
+        {std::string("[ENVIRONMENT]\r\nUSER=a\0b\r\n", 23), "ENVIRONMENT", "USER", false},
+        {"[ ENVIRONMENT ]\r\nUSER=spaced\r\n", "ENVIRONMENT", "USER", false},
+        {"[ENVIRONMENT] ;note\r\nUSER=after\r\n", "ENVIRONMENT", "USER", false},
+        {"[ENVIRONMENT]\r\nX=1\r\n[ENVIRONMENT]\r\nUSER=second\r\n", "ENVIRONMENT", "USER", false},
+    };
+    for (const Case &c : cases) {
+        kxtest::WriteText(dat, c.text);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        // The database paths' rule: 1 to 260 characters, else missing.
+        char platform[263] = "";
+        DWORD n = GetPrivateProfileStringA(c.section, c.key, "", platform, sizeof platform, dat.c_str());
+        std::string expected = n == 0 || n > 260 ? "" : platform;
+        char got[261] = "x";
+        kx::ProfileLookup r = kx::LookUpProfileText(c.text.data(), static_cast<uint32_t>(c.text.size()),
+                                                    c.section, c.key, got);
+        EXPECT_EQ(r != kx::ProfileLookup::Unsure, c.sure) << c.text;
+        if (r == kx::ProfileLookup::Unsure) continue;
+        EXPECT_EQ(r == kx::ProfileLookup::Found, !expected.empty()) << c.text;
+        EXPECT_EQ(std::string(got), expected) << c.text;
+    }
+}
+
+// The driver settings' marked keys: the first key whose name holds the mark, as the platform
+// lists the keys, and the value the platform gives for that name.
+TEST_F(Profile, TheMarkedKeyOfATextReadWholeIsThePlatformsToo) {
+    std::string longKey = std::string(262, 'K') + "GRP";
+    struct Case {
+        std::string section;  // the ENVIRONMENT section's lines
+        const char *marker;
+        bool sure;
+    } cases[] = {
+        {"Z9GRP=5,100\r\nZ9CMD=10,400\r\n", "GRP", true},
+        {"Z9GRP=5,100\r\nZ9CMD=10,400\r\n", "CMD", true},
+        {"  z9grp = 1,2\r\nZ9GRP=3,4\r\n", "GRP", true},
+        {"A=1\r\nBGRPX = \"7,8\"\r\n", "GRP", true},
+        {"ABGRP=\r\n", "GRP", true},
+        {"A=1\r\nB=2\r\n", "GRP", true},
+        {longKey + "=1,2\r\nZZGRP=3,4\r\n", "GRP", true},
+        {"", "GRP", true},
+        {";ZZGRP=1,2\r\nYYGRP=3,4\r\n", "GRP", false},
+        {"ZZGRP\r\nYYGRP=3,4\r\n", "GRP", false},
+    };
+    for (const Case &c : cases) {
+        std::string text = "[OTHER]\r\nQQGRP=9,9\r\n[ENVIRONMENT]\r\n" + c.section + "[AFTER]\r\nWWGRP=8,8\r\n";
+        kxtest::WriteText(dat, text);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        // What the keys listed by the platform and its value for the name give.
+        std::vector<char> keys(8192);
+        DWORD n = GetPrivateProfileStringA("ENVIRONMENT", nullptr, "", keys.data(), 8192, dat.c_str());
+        std::string expectedKey, expectedValue;
+        for (const char *k = keys.data(); *k && k < keys.data() + n; k += std::strlen(k) + 1) {
+            if (!std::strstr(k, c.marker)) continue;
+            if (std::strlen(k) <= 260) {
+                expectedKey = k;
+                expectedValue = Value(dat, "ENVIRONMENT", k);
+                if (expectedValue.size() > 260) expectedValue.clear();
+            }
+            break;
+        }
+        char key[261] = "x", value[261] = "x";
+        kx::ProfileLookup r = kx::FindMarkedProfileKey(text.data(), static_cast<uint32_t>(text.size()),
+                                                       "ENVIRONMENT", c.marker, key, value);
+        EXPECT_EQ(r != kx::ProfileLookup::Unsure, c.sure) << c.section;
+        if (r == kx::ProfileLookup::Unsure) continue;
+        EXPECT_EQ(r == kx::ProfileLookup::Found, !expectedKey.empty()) << c.section;
+        EXPECT_EQ(std::string(key), expectedKey) << c.section;
+        EXPECT_EQ(std::string(value), expectedValue) << c.section;
+    }
+}
+
+TEST_F(Profile, ATextLeftToThePlatformGivesThePlatformsPaths) {
+    const char *texts[] = {
+        "\xEF\xBB\xBF[ENVIRONMENT]\r\nUSER=Bob\r\n[Bob]\r\nFormName=C:\\b\\F.FLT\r\nGroupName=C:\\b\\G.GLT\r\n",
+        "[ENVIRONMENT]\r\nX=1\r\n[ENVIRONMENT]\r\nUSER=Bob\r\n[Bob]\r\nFormName=C:\\b\\F.FLT\r\nGroupName=C:\\b\\G.GLT\r\n",
+    };
+    for (const char *text : texts) {
+        kxtest::WriteText(dat, text);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        std::string user = Value(dat, "ENVIRONMENT", "USER");
+        std::string forms = user.empty() ? "" : Value(dat, user.c_str(), "FormName");
+        std::string groups = user.empty() ? "" : Value(dat, user.c_str(), "GroupName");
+        char f[261], g[261];
+        EXPECT_EQ(kx::GetDatabasePaths(f, g), forms.empty() || groups.empty() ? 0 : 1) << text;
+        EXPECT_EQ(std::string(f), forms) << text;
+        EXPECT_EQ(std::string(g), groups) << text;
+    }
+    // A profile longer than what is read whole is read key by key.
+    std::string text = "[ENVIRONMENT]\r\nUSER=Bob\r\n[Bob]\r\nFormName=C:\\b\\F.FLT\r\nGroupName=C:\\b\\G.GLT\r\n";
+    for (int i = 0; i < 300; ++i) text += "[Pad" + std::to_string(i) + "]\r\nKey=value\r\n";
+    ASSERT_GT(text.size(), 4096u);
+    kxtest::WriteText(dat, text);
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+    char f[261], g[261];
+    EXPECT_EQ(kx::GetDatabasePaths(f, g), 1);
+    EXPECT_STREQ(f, "C:\\b\\F.FLT");
+    EXPECT_STREQ(g, "C:\\b\\G.GLT");
 }
 
 TEST_F(Profile, CurrentDirectorySetting) {

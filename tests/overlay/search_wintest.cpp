@@ -105,6 +105,20 @@ TEST_F(Recording, AFullGroupTakesNoMoreFiles) {
     EXPECT_FALSE(Record(A4Settings(300)).empty());  // a known identity still records
 }
 
+// The driver settings name the group file and number the overlays from the first recording on.
+TEST_F(Recording, TheDriverSettingsNameTheFirstRecordingsFiles) {
+    kxtest::WriteText(kxtest::SystemDir() + "\\KXZ3.INI", "[ENVIRONMENT]\r\nQ7GRP=1,100\r\nQ7CMD=5,6\r\n");
+    WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+    std::string group = Upper(dir) + "\\_Q7001.FGP";
+    EXPECT_EQ(Record(A4Settings(300)), group.substr(0, group.size() - 4) + "05.KZP");
+    EXPECT_EQ(Record(A4Settings(600)), group.substr(0, group.size() - 4) + "06.KZP");
+    EXPECT_EQ(Record(A4Settings(1200)), "");  // the range is used up
+    char path[261];
+    ASSERT_EQ(kx::GetGroupInfoPath(number, path), 1);
+    EXPECT_EQ(std::string(path), group);
+    EXPECT_FALSE(kxtest::Exists(groupFile));
+}
+
 TEST_F(Recording, ErrorFormRemovesTheFileAndItsEntryTheLastTakesTheGroup) {
     std::string p600 = Record(A4Settings(600));
     std::string p300 = Record(A4Settings(300));
@@ -240,6 +254,34 @@ TEST(SearchCodes, NullContextsAndUnknownCodesGiveZero) {
     for (int16_t code : {-142, 140, 144, 0}) EXPECT_EQ(search(code, &c), 0u) << code;
     c.settings = nullptr;
     EXPECT_EQ(search(-141, &c), 0u);
+}
+
+// A recording that cannot go into the group changes nothing and leaves no file behind: the
+// group held by a reader in another process, or recorded on other paper.
+TEST_F(Recording, ARefusedRecordingLeavesTheGroupAndNoFile) {
+    std::string p600 = Record(A4Settings(600));
+    ASSERT_FALSE(p600.empty());
+    std::string p300 = groupFile.substr(0, groupFile.size() - 4) + "01.KZP";
+    auto before = kxtest::ReadBytes(groupFile);
+    auto recorded = kxtest::ReadBytes(p600);
+    HANDLE reader = CreateFileA(groupFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+    EXPECT_EQ(Record(A4Settings(300)), "");
+    CloseHandle(reader);
+    OverlaySettings a3 = A4Settings(300);
+    a3.paper = {2970, 4200, 2970, 4200, 8, "A3"};
+    EXPECT_EQ(Record(a3), "");
+    OverlaySettings landscape = A4Settings(300);
+    landscape.orientation = 2;
+    EXPECT_EQ(Record(landscape), "");
+    EXPECT_EQ(kxtest::ReadBytes(groupFile), before);
+    EXPECT_EQ(kxtest::ReadBytes(p600), recorded);
+    EXPECT_FALSE(kxtest::Exists(p300));
+    // Free again, the group takes the recording.
+    EXPECT_EQ(Record(A4Settings(300)), p300);
+    bool ok;
+    EXPECT_EQ(ReadGroupHeader(groupFile, &ok).entryCount, 2u);
 }
 
 TEST(SearchBadInput, DamagedFilesAndMissingRecordsGiveZero) {

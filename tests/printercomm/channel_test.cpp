@@ -223,7 +223,7 @@ TEST(FormListNetwork, RecordLengthsAsReceived) {
                     SnmpReply({1, 3, 6, 1, 4, 1, 32473, 1, 2, 2, 42, 0}, {0})};
     kx::FMISlot slots[2] = {};
     uint32_t count = 0;
-    EXPECT_EQ(kx::WalkFormRecords("P", lib, kx::kStoredFormSlots, slots, 2, 0, &count), 1);
+    EXPECT_EQ(kx::WalkStoredFormRecords("P", lib, kx::kStoredFormSlots, slots, 2, 0, &count), 1);
     EXPECT_EQ(count, 2u);
     EXPECT_EQ(slots[0].fmiLength, 71u);
     EXPECT_EQ(kx::IsFMIRecord(slots[0].fmi, slots[0].fmiLength), 1);

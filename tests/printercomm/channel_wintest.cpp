@@ -282,6 +282,22 @@ TEST_F(SpoolerPrinter, SettingsAndLog) {
               std::string::npos) << text;
     EXPECT_NE(text.find("[KBAPI] OpenChannel Error: -3\r\n"), std::string::npos) << text;
 
+    // A channel library that cannot be loaded or lacks its entries: the log says why, with the
+    // platform's reason and the name it failed on.
+    kx::ChannelLibrary none{};
+    std::string missing = dir_ + "\\missing.dll";
+    SetLibraryValue("Logout File", REG_SZ, log.c_str(), static_cast<DWORD>(log.size() + 1));
+    EXPECT_EQ(kx::LoadChannelLibrary(missing.c_str(), none), 0);
+    EXPECT_EQ(kx::LoadChannelLibrary("kernel32.dll", none), 0);
+    SetLibraryValue("Logout File", REG_SZ, nullptr, 0);
+    bytes = kxtest::ReadBytes(log);
+    text.assign(bytes.begin(), bytes.end());
+    EXPECT_NE(text.find("[KBAPI] LoadLibrary Error: [" + missing + "]\r\n[KBAPI] " + missing + " does not exist\r\n"),
+              std::string::npos) << text;
+    size_t entry = text.find("[KBAPI] GetProcAddress Error\r\n[KBAPI] entry KB");
+    ASSERT_NE(entry, std::string::npos) << text;
+    EXPECT_NE(text.find("kernel32.dll does not exist\r\n", entry), std::string::npos) << text;
+
     // Another enterprise number: the printer's columns are not where the library looks.
     DWORD other = 4242;
     SetLibraryValue("EnterpriseNumber", REG_DWORD, &other, sizeof other);

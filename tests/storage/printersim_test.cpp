@@ -13,6 +13,7 @@
 #include "frame/bytes.h"
 #include "printercomm/fmi.h"
 #include "simjobs.h"
+#include "simpreview.h"
 #include "simstate.h"
 #include "storage/jobpages.h"
 
@@ -121,6 +122,57 @@ TEST_F(PrinterJobs, RefusesWhatItCannotRead) {
     Write(stored);
     EXPECT_EQ(Do(page + "\x1b\x01"), "sample A1 generation 1 pages 1 600/mono");
     EXPECT_EQ(Do("\x1b\x01"), "sample (no pages)");
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PrinterWebPages, FormPreview) {
+    printersim::State s;
+    printersim::StoredForm f;
+    f.name = "a b&c";
+    f.hasRecord = true;
+    kx::FMIRecord r{};
+    r.storageNumber = 12;
+    r.paper = {2970, 4200, 0, 0, 8};
+    r.orientation = 2;
+    r.colour = 1;
+    r.resolution = 1200;
+    f.record.resize(kx::kFMIRecordSize);
+    kx::WriteFMIRecord(r, f.record.data());
+    s.forms.push_back(f);
+    printersim::StoredForm bare;
+    bare.name = "Blank";
+    s.forms.push_back(bare);
+
+    std::string page = printersim::AnswerHttp("GET /formpreview.cgi?form=a%20b%26c HTTP/1.1", s);
+    EXPECT_EQ(page.rfind("HTTP/1.0 200 OK\r\n", 0), 0u) << page;
+    for (const char *part : {"<span id=\"name\">a b&amp;c</span>", "<td id=\"number\">12</td>",
+                             "297.0 x 420.0 mm (paper 8), landscape", "<td id=\"colour\">colour</td>",
+                             "<td id=\"resolution\">1200 dpi</td>", "<svg id=\"thumbnail\" width=\"202\" height=\"143\""})
+        EXPECT_NE(page.find(part), std::string::npos) << part << "\n" << page;
+    // The body is as long as the header says.
+    size_t body = page.find("\r\n\r\n") + 4;
+    EXPECT_NE(page.find("Content-Length: " + std::to_string(page.size() - body) + "\r\n"), std::string::npos);
+
+    EXPECT_NE(printersim::AnswerHttp("GET /formpreview.cgi?form=Blank HTTP/1.1", s).find("no form management record"),
+              std::string::npos);
+    std::string unknown = printersim::AnswerHttp("GET /formpreview.cgi?form=%3Cb%3E+x HTTP/1.1", s);
+    EXPECT_EQ(unknown.rfind("HTTP/1.0 404 Not Found\r\n", 0), 0u);
+    EXPECT_NE(unknown.find("no form named <span id=\"name\">&lt;b&gt; x</span>"), std::string::npos) << unknown;
+    struct Row {
+        const char *line;
+        const char *status;
+    } rows[] = {
+        {"GET /formpreview.cgi?form=%4 HTTP/1.1", "HTTP/1.0 400"},
+        {"GET /formpreview.cgi?form=%zz HTTP/1.1", "HTTP/1.0 400"},
+        {"GET /other HTTP/1.1", "HTTP/1.0 404"},
+        {"POST /formpreview.cgi?form=a HTTP/1.1", "HTTP/1.0 400"},
+        {"", "HTTP/1.0 400"},
+        {"GET /formpreview.cgi?form= HTTP/1.1", "HTTP/1.0 404"},
+    };
+    for (const Row &row : rows) EXPECT_EQ(printersim::AnswerHttp(row.line, s).rfind(row.status, 0), 0u) << row.line;
 }
 
 }  // namespace

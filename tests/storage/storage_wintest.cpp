@@ -3,6 +3,7 @@
 // carries it out on its stored forms, which the library then reads back through kbapi.dll.
 #include <gtest/gtest.h>
 #include <windows.h>
+#include <wininet.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "printercomm/port.h"
 #include "storage/jobpages.h"
 #include "storage/jobs.h"
+#include "storage/preview.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -49,6 +51,8 @@ protected:
         if (ports.empty()) GTEST_SKIP() << "printersim is not running (build the host tree)";
         int job = 0;
         ASSERT_EQ(std::sscanf(ports.c_str(), "snmp %d kjl %d job %d", &snmp_, &kjl_, &job), 3);
+        size_t http = ports.find(" http ");
+        if (http != std::string::npos) web_ = ports.substr(http + 6, ports.find_first_of(":\r\n", http + 6) - http - 6);
         char port[261];
         if (!kx::GetPrinterPortName("KXLocal", port, sizeof port))
             GTEST_SKIP() << "no CUPS queue KXLocal (is cupsd installed?)";
@@ -124,6 +128,7 @@ protected:
     }
 
     std::string sim_, dir_, lib_, drv_;
+    std::string web_;  // the loopback address of the printer's web pages, when it has them
     int snmp_ = 0, kjl_ = 0;
     size_t seen_ = 0;
 };
@@ -382,6 +387,91 @@ TEST(RegistrationData, ThreeExports) {
     EXPECT_EQ(r.orientation, 2);
     // Without the driver's paper list there is nothing to fill.
     EXPECT_EQ(KX_EXPORT(KXGetRegDataHDDFormEx)(nullptr, (dir + "\\none.dll").c_str(), 3, number, 183, &extended), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The web preview opens the printer's page through the shell's http handler, a recorder here.
+TEST_F(StoragePrinter, WebPreviewOpensTheEncodedAddress) {
+    std::string log = dir_ + "\\urls.txt";
+    SetEnvironmentVariableA("KX_URL_LOG", log.c_str());
+    std::string command = "\"" + kxtest::BinDir() + "\\urlrecorder.exe\" \"%1\"";
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                              nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+    RegCloseKey(key);
+    auto opened = [&](size_t n) {
+        std::vector<std::string> urls;
+        for (int i = 0; i < 300; ++i) {
+            urls.clear();
+            std::string line;
+            for (unsigned char c : kxtest::ReadBytes(log)) {
+                if (c == '\n') {
+                    urls.push_back(line);
+                    line.clear();
+                } else if (c != '\r') {
+                    line += static_cast<char>(c);
+                }
+            }
+            if (urls.size() >= n) break;
+            Sleep(100);
+        }
+        return urls;
+    };
+    State("address 192.0.2.7\nform 3 1 7 a b&c\n");
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), "a b&c#%+"), 1);
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), nullptr), 1);
+    EXPECT_EQ(opened(2), (std::vector<std::string>{"http://192.0.2.7/formpreview.cgi?form=a%20b%26c%23%25%2B",
+                                                   "http://192.0.2.7/formpreview.cgi?form="}));
+    // A local printer has no web page: nothing opens. A name too long for the address is
+    // refused, and nothing opens either.
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXLocal", lib_.c_str(), "Invoice"), 1);
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), std::string(300, 'n').c_str()), 0);
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), "Last"), 1);
+    EXPECT_EQ(opened(3).back(), "http://192.0.2.7/formpreview.cgi?form=Last");
+    EXPECT_EQ(opened(3).size(), 3u);
+
+    kxtest::ToolRun r = kxtest::Formtool("preview-url KXNetwork \"a b&c\" --library " + lib_);
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("http://192.0.2.7/formpreview.cgi?form=a%20b%26c"), std::string::npos) << r.out;
+    r = kxtest::Formtool("preview-url KXLocal Inv --library " + lib_);
+    EXPECT_EQ(r.status, 1u) << r.out;
+    EXPECT_NE(r.out.find("not reached over the network"), std::string::npos) << r.out;
+    r = kxtest::Formtool("preview-url KXNetwork " + std::string(240, 'n') + " --library " + lib_);
+    EXPECT_EQ(r.status, 1u) << r.out;
+    EXPECT_NE(r.out.find("longer than 260 characters"), std::string::npos) << r.out;
+
+    // The printer's own page, where its web server runs on the address the printer gives.
+    if (web_.empty()) GTEST_SKIP() << "printersim serves no web pages here (port 80 needs the rights to it)";
+    State("address " + web_ + "\nform 12 1 7 a b&c#%+\nform 3 1 7 a\n");
+    EXPECT_EQ(kx::OpenFormPreview(nullptr, "KXNetwork", lib_.c_str(), "a b&c#%+"), 1);
+    std::string url = opened(4).back();
+    EXPECT_EQ(url, "http://" + web_ + "/formpreview.cgi?form=a%20b%26c%23%25%2B");
+    kxtest::WriteText(sim_ + "\\preview-url", url);  // for the real browser after this program
+    auto fetch = [](const std::string &address) {
+        std::string page;
+        HINTERNET net = InternetOpenA("kxtest", INTERNET_OPEN_TYPE_DIRECT, nullptr, nullptr, 0);
+        HINTERNET h = net ? InternetOpenUrlA(net, address.c_str(), nullptr, 0,
+                                             INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE, 0)
+                          : nullptr;
+        char buffer[4096];
+        DWORD got = 0;
+        while (h && InternetReadFile(h, buffer, sizeof buffer, &got) && got) page.append(buffer, got);
+        if (h) InternetCloseHandle(h);
+        if (net) InternetCloseHandle(net);
+        return page;
+    };
+    std::string page = fetch(url);
+    EXPECT_NE(page.find("<span id=\"name\">a b&amp;c#%+</span>"), std::string::npos) << page;
+    EXPECT_NE(page.find("<td id=\"number\">12</td>"), std::string::npos) << page;
+    // Unescaped, the same name asks the printer for the form "a b" (and breaks at "#").
+    std::string raw = fetch("http://" + web_ + "/formpreview.cgi?form=a b&c");
+    EXPECT_EQ(raw.find("<td id=\"number\">12</td>"), std::string::npos) << raw;
 }
 
 }  // namespace

@@ -16,9 +16,10 @@
 //       d.Text(2304); d.Rows(2307); d.Selected(2312); d.Data(2325, 0);
 //       d.Enabled(1); d.Checked(2314); d.Visible(2323);
 //       d.HelpKey(2304); d.RightClick(2304); // WM_HELP as F1 delivers it; WM_CONTEXTMENU
+//       d.Focus(2307);                       // the keyboard focus, as Tab moves it
 //       d.Picture("formsettings");           // under Xvfb: <screenshot dir>/formsettings.bmp
 //       BoxSeen b = p.Answer("Form Overlay", IDNO);  // waits for a message box, reads, answers
-//       p.Menu(true);                        // picks the first item of an open popup menu
+//       p.Menu(true, &items);                // reads an open popup menu, picks its first item
 //   });
 //
 // Clicking, typing into or selecting in a control that is hidden or disabled fails the test,
@@ -59,6 +60,7 @@ public:
     bool HelpKey(int id);     // F1 on a control
     bool RightClick(int id);  // a right-click on a control (the mouse is moved there first)
     bool MoveMouseTo(int id); // the mouse cursor to the middle of a control
+    bool Focus(int id);       // the keyboard focus to a control, as the Tab key moves it
     void Close();             // the window's close box
 
     // Reading.
@@ -89,8 +91,9 @@ public:
     // Waits for a message box captioned caption, reads it, answers with button (IDOK, IDYES,
     // IDNO, ...) and waits until it is gone.
     BoxSeen Answer(const std::string &caption, int button = IDOK);
-    // Waits for a popup menu of the call's thread and picks its first item or dismisses it.
-    bool Menu(bool pick);
+    // Waits for a popup menu of the call's thread, reads its items' texts into items (when
+    // given), and picks its first item or dismisses it.
+    bool Menu(bool pick, std::vector<std::string> *items = nullptr);
     // Waits until no window with that title is open (the dialog has ended).
     bool Gone(const std::string &title);
     // Whether no window with that title appears within ms milliseconds (a box not shown).

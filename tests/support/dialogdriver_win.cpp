@@ -188,6 +188,13 @@ bool Window::Open(int id, int index) {
                           reinterpret_cast<LPARAM>(Item(id))) != 0;
 }
 
+bool Window::Focus(int id) {
+    HWND item = Usable(hwnd_, id, "focus");
+    if (!item) return false;
+    Send(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
+    return true;
+}
+
 bool Window::MoveMouseTo(int id) {
     HWND item = Item(id);
     RECT r;
@@ -200,7 +207,7 @@ bool Window::HelpKey(int id) {
     if (!item) return false;
     MoveMouseTo(id);
     // What the system hands a dialog for F1 on its focused control.
-    static HELPINFO info;
+    HELPINFO info{};
     info.cbSize = sizeof info;
     info.iContextType = HELPINFO_WINDOW;
     info.iCtrlId = id;
@@ -208,7 +215,9 @@ bool Window::HelpKey(int id) {
     info.dwContextId = 0;
     ::GetCursorPos(&info.MousePos);
     Send(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(item), TRUE);
-    return ::PostMessageA(hwnd_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info)) != 0;
+    // Sent, as the system sends it (a message that carries a pointer cannot be posted).
+    Send(hwnd_, WM_HELP, 0, reinterpret_cast<LPARAM>(&info));
+    return true;
 }
 
 bool Window::RightClick(int id) {
@@ -332,7 +341,7 @@ BoxSeen Person::Answer(const std::string &caption, int button) {
     return seen;
 }
 
-bool Person::Menu(bool pick) {
+bool Person::Menu(bool pick, std::vector<std::string> *items) {
     HWND menu = nullptr;
     for (int waited = 0; !menu && waited < kWaitMs; waited += kStepMs) {
         Search s{"", "#32768"};
@@ -343,6 +352,15 @@ bool Person::Menu(bool pick) {
     if (!menu) {
         ADD_FAILURE() << "no popup menu appeared";
         return false;
+    }
+    if (items) {
+        items->clear();
+        HMENU m = reinterpret_cast<HMENU>(Send(menu, MN_GETHMENU));
+        for (int i = 0; m && i < ::GetMenuItemCount(m); ++i) {
+            char text[256] = "";
+            ::GetMenuStringA(m, static_cast<UINT>(i), text, sizeof text, MF_BYPOSITION);
+            items->push_back(text);
+        }
     }
     // The menu's own loop reads the keys from its thread's queue.
     if (pick) {

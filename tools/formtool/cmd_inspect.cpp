@@ -90,7 +90,7 @@ void ShowEntry(kx::File *f, const kx::GroupInfoHeader &h, const char *groupPath,
     std::printf("    colour %u, mode 0x%02X, layout %u, output %dx%d id %u, zoom %u%%, mark 0x%04X\n",
                 e.colour, e.printMode, e.printLayout, e.outputPaper.width, e.outputPaper.length,
                 e.outputPaper.paperId, e.zoomRate, e.entryMark);
-    if (name == text && kx::GroupFilePath(groupPath, text, path)) {
+    if (name == text && kx::PathBeside(groupPath, text, path)) {
         kx::FileOwner data(kx::OpenFile(path, kx::FileMode::Read));
         uint32_t size = 0;
         if (!data || !kx::GetSize(data.get(), &size)) {
@@ -191,7 +191,7 @@ void CheckGroupInfo(Checker &c, const char *path) {
     for (uint32_t i = 0; i < h.entryCount; ++i) {
         unsigned char raw[kx::kOverlayEntrySize];
         if (!kx::ReadOverlayEntryBytes(f.get(), h, i, raw)) return c.Report(path, "entries cannot be read");
-        int32_t fi = kx::GetI32(raw + 34);
+        int32_t fi = kx::EntryFileIndex(raw);
         if (fi < -1 || (fi >= 0 && static_cast<uint32_t>(fi) >= h.slotCount))
             c.Report(path, "entry " + std::to_string(i) + ": fileIndex " + std::to_string(fi) +
                                " out of range (" + std::to_string(h.slotCount) + " texts)");
@@ -236,10 +236,10 @@ int RunCheck(const Args &args) {
             unsigned char run[kx::kFormRunBytes];
             bool ok = kx::WalkFormRecords(fl.get(), kx::kFormListHeaderSize, records, run,
                                           [&](const unsigned char *rec, uint32_t i) {
-                                              uint32_t g = kx::GetU32(rec + 286);
+                                              uint32_t g = kx::RecordGroupIndex(rec);
                                               if (groupsWhole && g >= gh.count)
                                                   c.Report(forms, "record " + std::to_string(i) + " (form " +
-                                                                      std::to_string(kx::GetI32(rec)) + "): groupIndex " +
+                                                                      std::to_string(kx::RecordNumber(rec)) + "): groupIndex " +
                                                                       std::to_string(g) + " out of range (" +
                                                                       std::to_string(gh.count) + " entries)");
                                               return false;

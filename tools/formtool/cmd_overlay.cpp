@@ -218,7 +218,7 @@ void ExplainEntries(int32_t number, const Settings &st, const char *chosen) {
         kx::DecodeOverlayEntry(raw, &e);
         char name[261] = "", path[261] = "";
         kx::ReadGroupText(f.get(), h, e.fileIndex, name);
-        kx::GroupFilePath(group, name, path);
+        kx::PathBeside(group, name, path);
         kx::MatchRule rule = kx::FirstFailingRule(e, st.s, static_cast<uint16_t>(st.caps.size()), st.caps.data());
         std::printf("  %c [%u] %-14s %4u dpi mode 0x%02X %s %dx%d %s: %s\n",
                     chosen && kx::EqualNoCase(chosen, path) ? '*' : ' ', i, name, e.resolution, e.printMode,

@@ -9,7 +9,9 @@
 #include "frame/module.h"
 #include "overlay/driver.h"
 #include "printercomm/fmi.h"
+#include "printercomm/port.h"
 #include "storage/jobs.h"
+#include "storage/preview.h"
 
 namespace formtool {
 namespace {
@@ -167,6 +169,26 @@ int RunRegData(const Args &args) {
     return 0;
 }
 
+int RunPreviewUrl(const Args &args) {
+    Options o;
+    if (!ParseOptions(args, {"--open"}, {"--library"}, &o) || o.positional.size() != 2)
+        return UsageError("preview-url");
+    kx::SetModuleHandle(Library());
+    const std::string *library = o.Value("--library");
+    const char *printer = o.positional[0].c_str();
+    char address[kx::kPreviewUrlSize] = "";
+    int kind = kx::ResolvePrinterPortEx(printer, library ? library->c_str() : "KBAPI.DLL", address, sizeof address);
+    if (kind != kx::kPortNetwork)
+        return Fail(std::string(printer) + " is not reached over the network: it has no web preview");
+    char url[kx::kPreviewUrlSize];
+    if (!kx::MakeFormPreviewUrl(address, o.positional[1].c_str(), url))
+        return Fail(address[0] ? "the preview address would be longer than 260 characters: refused"
+                               : "the printer's address cannot be read");
+    std::printf("%s\n", url);
+    if (o.Has("--open") && !kx::OpenUrl(nullptr, url)) return Fail("the shell cannot open the address");
+    return 0;
+}
+
 Register list({"storage-list", "PRINTER [--yes]",
                "the printer prints the list of its stored forms (--yes: without the question)", RunList});
 Register remove({"storage-delete", "PRINTER NAME|--all", "deletes one stored form, or all of them", RunDelete});
@@ -175,6 +197,9 @@ Register sample({"storage-sample", "PRINTER NAME DRIVER [--spec ID] [--mode 0|1|
                  RunSample});
 Register regdata({"storage-regdata", "FORM DRIVER [--code -181|-182|183] [--spec ID] [--number N] [--printer P]",
                   "the registration data a driver registers a form into the storage with", RunRegData});
+Register previewUrl({"preview-url", "PRINTER NAME [--library FILE] [--open]",
+                     "the printer's web preview address of a stored form (the name percent-encoded)",
+                     RunPreviewUrl});
 
 }  // namespace
 }  // namespace formtool

@@ -1,17 +1,20 @@
 #!/bin/sh
-# CTest fixture for the wine tests of the printer communication: "start DIR PRINTERSIM" runs
+# CTest fixture for the wine tests of the printer communication: "start DIR PRINTERSIM [HTTP]" runs
 # printersim on free loopback ports with the state file DIR/state and writes its ports to
 # DIR/ports; "stop DIR" ends it. Without a printersim binary the tests skip (no DIR/ports).
 # When cupsd is installed, a private one runs beside it (socket DIR/cups/cups.sock) with two
 # raw queues, KXNetwork and KXLocal, whose device is printersim's raw job port, so that wine's
 # spooler knows these printers and the jobs printed to them reach the simulator; the tests
 # skip their spooler cases when it is not there. printersim's journal of jobs is DIR/jobs.
+# With HTTP (a loopback address, optionally with :PORT) printersim also serves the printer's
+# web pages there.
 set -eu
 what=$1
 dir=$2
 case $what in
 start)
     sim=$3
+    http=${4:-}
     mkdir -p "$dir"
     rm -f "$dir/ports"
     if [ ! -x "$sim" ]; then
@@ -19,8 +22,8 @@ start)
         exit 0
     fi
     : > "$dir/state"
-    rm -f "$dir"/jobs "$dir"/jobs.*
-    "$sim" --state "$dir/state" --requests "$dir/requests" --journal "$dir/jobs" > "$dir/ports.tmp" 2> "$dir/printersim.log" &
+    rm -f "$dir"/jobs "$dir"/jobs.* "$dir"/preview-url
+    "$sim" --state "$dir/state" --requests "$dir/requests" --journal "$dir/jobs" ${http:+--http "$http"} > "$dir/ports.tmp" 2> "$dir/printersim.log" &
     echo $! > "$dir/pid"
     started=""
     for i in $(seq 100); do

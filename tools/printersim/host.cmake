@@ -1,6 +1,6 @@
 # printersim: the printer simulator (native, loopback only).
 add_executable(printersim ${CMAKE_CURRENT_LIST_DIR}/printersim.cpp ${CMAKE_CURRENT_LIST_DIR}/simstate.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/simjobs.cpp)
+    ${CMAKE_CURRENT_LIST_DIR}/simjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/simpreview.cpp)
 target_include_directories(printersim PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(printersim PRIVATE kxcore_host)
 # The host tests of the printer communication run the simulator from outside.
@@ -10,6 +10,7 @@ if(TARGET printercomm_hosttest)
 endif()
 # The storage host tests carry jobs out with the simulator's own code.
 if(TARGET storage_hosttest)
-  target_sources(storage_hosttest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/simjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/simstate.cpp)
+  target_sources(storage_hosttest PRIVATE ${CMAKE_CURRENT_LIST_DIR}/simjobs.cpp ${CMAKE_CURRENT_LIST_DIR}/simstate.cpp
+      ${CMAKE_CURRENT_LIST_DIR}/simpreview.cpp)
   target_include_directories(storage_hosttest PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 endif()

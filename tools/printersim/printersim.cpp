@@ -1,7 +1,7 @@
 // printersim: a printer with form storage, on the loopback only.
 //
 //   printersim --state FILE [--snmp-port N] [--kjl-port N] [--job-port N] [--community TEXT]
-//              [--enterprise N] [--requests FILE] [--journal FILE]
+//              [--enterprise N] [--requests FILE] [--journal FILE] [--http ADDRESS[:PORT]]
 //   printersim --state FILE [--journal FILE] --jobs      shows the jobs carried out, and ends
 //
 // Serves an SNMPv1 agent (UDP) with the printer's own address and the two columns of its
@@ -12,6 +12,8 @@
 // the sender closing its side) carries out storage jobs (simjobs.h) on the state file. Each
 // job is kept in the journal (default: the state file's path followed by ".jobs"): one line
 // "<n> <what it did>", and its bytes as they arrived in the file "<journal>.<n>".
+// With --http, the printer's web pages are served on that loopback address (port 80 unless
+// given; simpreview.h), and the ports line ends with "http <address>:<port>".
 // With --requests, every request answered is appended to that file as one line ("snmp get
 // OID", "snmp getnext OID", "kjl"), so that tests can count what a caller asked.
 #include <arpa/inet.h>
@@ -29,6 +31,7 @@
 
 #include "printercomm/snmp.h"
 #include "simjobs.h"
+#include "simpreview.h"
 #include "simstate.h"
 
 namespace {
@@ -40,6 +43,7 @@ struct Options {
     int jobPort = 0;
     std::string journal;
     bool showJobs = false;
+    std::string http;  // ADDRESS[:PORT], empty: no web pages
     std::string community = "kelpra";
     uint32_t enterprise = 32473;
     std::string requests;
@@ -240,6 +244,32 @@ void TakeJob(int listener, const Options &opt) {
     }
 }
 
+// One request of the web pages: its first line is answered, then the connection is closed.
+void AnswerHttpRequest(int listener, const Options &opt) {
+    int c = accept(listener, nullptr, nullptr);
+    if (c < 0) return;
+    std::string request;
+    char buffer[1024];
+    pollfd p{c, POLLIN, 0};
+    while (request.size() < 8192 && request.find("\r\n\r\n") == std::string::npos && poll(&p, 1, 5000) > 0) {
+        ssize_t n = read(c, buffer, sizeof buffer);
+        if (n <= 0) break;
+        request.append(buffer, static_cast<size_t>(n));
+    }
+    std::string line = request.substr(0, request.find("\r\n"));
+    NoteRequest(opt, "http " + line);
+    printersim::State state;
+    printersim::LoadState(opt.state, &state);
+    std::string answer = printersim::AnswerHttp(line, state);
+    size_t sent = 0;
+    while (sent < answer.size()) {
+        ssize_t w = write(c, answer.data() + sent, answer.size() - sent);
+        if (w <= 0) break;
+        sent += static_cast<size_t>(w);
+    }
+    close(c);
+}
+
 int ShowJobs(const Options &opt) {
     FILE *f = std::fopen(opt.journal.c_str(), "r");
     if (!f) {
@@ -264,14 +294,14 @@ int ShowJobs(const Options &opt) {
     return 0;
 }
 
-int Bound(int type, int port) {
+int Bound(int type, int port, uint32_t address = INADDR_LOOPBACK) {
     int s = socket(AF_INET, type, 0);
     if (s < 0) return -1;
     int one = 1;
     setsockopt(s, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    a.sin_addr.s_addr = htonl(address);
     a.sin_port = htons(static_cast<uint16_t>(port));
     if (bind(s, reinterpret_cast<sockaddr *>(&a), sizeof a) != 0) {
         close(s);
@@ -310,6 +340,7 @@ int main(int argc, char **argv) {
         if (k == "--state") opt.state = v;
         else if (k == "--job-port") opt.jobPort = std::atoi(v);
         else if (k == "--journal") opt.journal = v;
+        else if (k == "--http") opt.http = v;
         else if (k == "--snmp-port") opt.snmpPort = std::atoi(v);
         else if (k == "--kjl-port") opt.kjlPort = std::atoi(v);
         else if (k == "--community") opt.community = v;
@@ -336,13 +367,36 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "printersim: cannot listen on the loopback\n");
         return 1;
     }
-    std::printf("snmp %d kjl %d job %d\n", PortOf(udp), PortOf(tcp), PortOf(jobs));
+    int web = -1;
+    if (!opt.http.empty()) {
+        unsigned a, b, c, d, port = 80;
+        int n = std::sscanf(opt.http.c_str(), "%u.%u.%u.%u:%u", &a, &b, &c, &d, &port);
+        // Web pages only on the loopback, as everything else.
+        if (n < 4 || a != 127 || b > 255 || c > 255 || d > 255 || port > 65535) {
+            std::fprintf(stderr, "printersim: --http takes a loopback address 127.x.y.z[:port]\n");
+            return 2;
+        }
+        web = Bound(SOCK_STREAM, static_cast<int>(port), a << 24 | b << 16 | c << 8 | d);
+        // Port 80 wants the rights to it: without them the printer has no web pages.
+        if (web < 0) std::fprintf(stderr, "printersim: cannot listen on %s: no web pages\n", opt.http.c_str());
+    }
+    std::printf("snmp %d kjl %d job %d", PortOf(udp), PortOf(tcp), PortOf(jobs));
+    if (web >= 0) {
+        sockaddr_in where{};
+        socklen_t size = sizeof where;
+        getsockname(web, reinterpret_cast<sockaddr *>(&where), &size);
+        char text[INET_ADDRSTRLEN] = "";
+        inet_ntop(AF_INET, &where.sin_addr, text, sizeof text);
+        std::printf(" http %s:%d", text, PortOf(web));
+    }
+    std::printf("\n");
     std::fflush(stdout);
     for (;;) {
-        pollfd fds[3] = {{udp, POLLIN, 0}, {tcp, POLLIN, 0}, {jobs, POLLIN, 0}};
-        if (poll(fds, 3, -1) < 0) continue;
+        pollfd fds[4] = {{udp, POLLIN, 0}, {tcp, POLLIN, 0}, {jobs, POLLIN, 0}, {web, POLLIN, 0}};
+        if (poll(fds, web >= 0 ? 4 : 3, -1) < 0) continue;
         if (fds[0].revents & POLLIN) AnswerSnmp(udp, opt);
         if (fds[1].revents & POLLIN) AnswerKjl(tcp, opt);
         if (fds[2].revents & POLLIN) TakeJob(jobs, opt);
+        if (web >= 0 && (fds[3].revents & POLLIN)) AnswerHttpRequest(web, opt);
     }
 }

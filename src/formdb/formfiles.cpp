@@ -1,0 +1,152 @@
+#include "formdb/formfiles.h"
+
+#include <cctype>
+#include <cstring>
+
+#include "formdb/formlist.h"
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "formdb/grouplist.h"
+#include "formdb/profile.h"
+#include "frame/bytes.h"
+#include "frame/filehelpers.h"
+#include "frame/messages.h"
+#include "frame/module.h"
+#include "frame/work.h"
+
+namespace kx {
+
+namespace {
+
+struct FilesWork {
+    char formPath[kPathSize];
+    char listPath[kPathSize];
+    char groupPath[kPathSize];
+    char text[kPathSize];
+    char path[kPathSize];
+    char target[kPathSize];
+    char oldDir[kPathSize];
+    char newDir[kPathSize];
+    char question[kPathSize];
+    unsigned char record[kFormRecordSize];
+    unsigned char run[kFormRunBytes];
+    unsigned char entries[kEntryRunBytes];
+};
+
+}  // namespace
+
+int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
+    auto w = TakeWork<FilesWork>();
+    if (!w) return 0;
+    LoadMessageText(606, w->question, sizeof w->question);
+    if (!newDirectory) return 0;
+    FileOwner f;
+    GroupInfoHeader h;
+    if (!OpenFormGroup(number, FileMode::Update, w->groupPath, &f, &h)) return 0;
+    if (!DirectoryOf(w->oldDir, w->groupPath) || !CopyText(w->newDir, kPathSize, newDirectory))
+        return 0;
+    size_t n = std::strlen(w->newDir);
+    if (n == 0 || w->newDir[n - 1] != '\\') {
+        if (n + 1 >= static_cast<size_t>(kPathSize)) return 0;
+        w->newDir[n] = '\\';
+        w->newDir[n + 1] = 0;
+    }
+    auto move = [&](const char *name) {
+        if (!JoinPath(w->path, w->oldDir, name) || !JoinPath(w->target, w->newDir, name)) return;
+        if (FileExists(w->target) &&
+            ShowMessageText(owner, w->question, kStyleQuestion) == 7)
+            return;
+        MoveFileReplacing(w->path, w->target);
+    };
+    int got = ReadGroupTextChecked(f.get(), h, h.previewFile, w->text);
+    if (got < 0) return 0;
+    if (got && IsNameInGroup(w->text)) move(w->text);
+    got = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
+    if (got < 0) return 0;
+    if (got && IsNameInGroup(w->text) && IsLibraryMadeName(w->text) &&
+        HasExtension(w->text, ".KZ3"))
+        move(w->text);
+    bool ok = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t) {
+        int own = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
+        if (own < 0) return EntryStep::Fail;
+        if (own && IsLibraryMadeName(w->text) && IsNameInGroup(w->text)) move(w->text);
+        return EntryStep::Next;
+    });
+    f.reset();
+    if (!ok) return 0;
+    if (!JoinPath(w->target, w->newDir, FileNameOf(w->groupPath))) return 0;
+    MoveFileReplacing(w->groupPath, w->target);
+    return 1;
+}
+
+uint32_t GetFormFilesSize(int32_t number) {
+    auto w = TakeWork<FilesWork>();
+    if (!w) return 0;
+    FileOwner f;
+    GroupInfoHeader h;
+    if (!OpenFormGroup(number, FileMode::Update, w->groupPath, &f, &h)) return 0;
+    uint64_t total = 0;
+    uint32_t size = 0;
+    if (GetSize(f.get(), &size)) total += size;
+    bool ok = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t) {
+        int got = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
+        if (got < 0) return EntryStep::Fail;
+        if (got && w->text[0] && !std::strchr(w->text, '\\') &&
+            PathBeside(w->groupPath, w->text, w->path)) {
+            FileOwner data(OpenFile(w->path, FileMode::Update));
+            uint32_t s = 0;
+            if (data && GetSize(data.get(), &s)) total += s;
+        }
+        return EntryStep::Next;
+    });
+    if (!ok) return 0;
+    // The caller compares the size with the free space of the target drive, which is
+    // reported as 0xFFFFFFFF from 4 GiB on: a size that wrapped around would pass that test.
+    return total > 0xFFFFFFFFull ? 0xFFFFFFFFu : static_cast<uint32_t>(total);
+}
+
+int GetFormEditorFile(int32_t number, char *out261) {
+    out261[0] = 0;
+    auto w = TakeWork<FilesWork>();
+    if (!w) return -1;
+    if (!GetDatabasePaths(w->formPath, w->listPath)) {
+        if (PendingMessageId == kMsgMemory) return -1;
+        SetMessage(kMsgNoListPath);
+        return -6;
+    }
+    {
+        FileOwner f(OpenFile(w->formPath, FileMode::Read));
+        if (!f) return -3;
+        FormNameListHeader h;
+        if (!ValidateFormNameList(f.get(), &h)) {
+            SetMessage(kMsgListDamaged);
+            return -6;
+        }
+        if (number < 0 || LocateFormRecord(f.get(), h, number, w->run, nullptr, w->record) != 1)
+            return -3;
+    }
+    {
+        FileOwner list(OpenFile(w->listPath, FileMode::Read));
+        GroupNameListHeader gh;
+        if (!list || !CheckGroupNameListMagic(list.get(), &gh)) return -6;
+        if (!ReadGroupNameEntry(list.get(), gh, RecordGroupIndex(w->record), w->text)) return -6;
+        if (!PathBeside(w->listPath, w->text, w->groupPath)) return -6;
+    }
+    FileOwner f(OpenFile(w->groupPath, FileMode::Read));
+    if (!f) return -3;
+    GroupInfoHeader h;
+    if (!ValidateGroupInfo(f.get(), &h)) return -6;
+    if (h.editorFile < 0) return -3;
+    if (!ReadGroupText(f.get(), h, h.editorFile, w->text)) return -6;
+    if (!std::strchr(w->text, '\\') && IsLibraryMadeName(w->text) &&
+        HasExtension(w->text, ".KZ3")) {
+        if (!PathBeside(w->groupPath, w->text, w->path)) return -6;
+        for (char *p = w->path; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    } else {
+        CopyText(w->path, kPathSize, w->text);
+    }
+    std::memcpy(out261, w->path, std::strlen(w->path) + 1);
+    return 0;
+}
+
+}  // namespace kx
