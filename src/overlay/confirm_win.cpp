@@ -23,6 +23,13 @@ namespace kx {
 
 namespace {
 
+// The text of an id in a box captioned "Form Overlay"; the box's answer.
+int AskText(HWND owner, uint32_t id, uint32_t style) {
+    char text[1024];
+    LoadMessageText(id, text, sizeof text);
+    return ShowMessageText(owner, text, style);
+}
+
 struct NotFoundContext {
     const char *printerName;
     const char *driverModule;
@@ -79,10 +86,7 @@ public:
         return work_ != nullptr;
     }
     int Box(uint32_t id, uint32_t style) override {
-        if (teller_) return teller_->Box(id, style);
-        char text[1024];
-        LoadMessageText(id, text, sizeof text);
-        return ShowMessageText(owner_, text, style);
+        return teller_ ? teller_->Box(id, style) : AskText(owner_, id, style);
     }
     void BoxNumber(uint32_t id, long number) override {
         if (teller_)
@@ -172,11 +176,7 @@ int ConfirmWithLibrary(HWND owner, int16_t code, const ConfirmContext &context, 
     return RunConfirmation(in, world);
 }
 
-int AskWarningYesNo(HWND owner, uint32_t id) {
-    char text[1024];
-    LoadMessageText(id, text, sizeof text);
-    return ShowMessageText(owner, text, kBoxWarningQuestion);
-}
+int AskWarningYesNo(HWND owner, uint32_t id) { return AskText(owner, id, kBoxWarningQuestion); }
 
 }  // namespace kx
 

@@ -19,7 +19,6 @@
 #include "formtool.h"
 
 namespace formtool {
-namespace {
 
 std::string BesideTool(const char *name) {
     char path[MAX_PATH] = "";
@@ -28,6 +27,8 @@ std::string BesideTool(const char *name) {
     if (slash) slash[1] = 0;
     return std::string(path) + name;
 }
+
+namespace {
 
 // "1:Tray 1,4:Cassette": value and name of each paper source.
 bool ParseSources(const std::string &text, std::vector<PaperSourceEntry> *out) {

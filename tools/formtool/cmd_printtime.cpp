@@ -19,14 +19,6 @@
 namespace formtool {
 namespace {
 
-std::string BesideTool(const char *name) {
-    char path[MAX_PATH] = "";
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    char *slash = std::strrchr(path, '\\');
-    if (slash) slash[1] = 0;
-    return std::string(path) + name;
-}
-
 const char *Why(uint32_t id) {
     switch (id) {
         case 401: return "no memory for the work area";

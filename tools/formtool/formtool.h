@@ -78,6 +78,9 @@ struct Settings {
 };
 Settings ParseSettings(const Args &args, size_t from);
 
+// A file beside formtool.exe (the stand-in driver, say).
+std::string BesideTool(const char *name);
+
 // formtool dialog select: the form selection dialogs (cmd_printtime.cpp).
 int RunSelectDialog(const Args &args);
 
