@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <mutex>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -454,6 +455,74 @@ TEST_F(PrintTime, OverlaySourceOfTheExtendedExport) {
     EXPECT_EQ(r, 1);
     ASSERT_LT(context.formNumber, 0);
     EXPECT_EQ(Location(context.formNumber), std::string("\x01") + "STORED_1");
+}
+
+// ---- help ---------------------------------------------------------------------------------------
+
+// What wine's WinHelpA hands to the WinHelp window: the command and data of each request.
+std::mutex g_helpLock;
+std::vector<std::pair<UINT, LONG>> g_helpRequests;
+
+LRESULT CALLBACK HelpViewerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message != WM_COPYDATA) return DefWindowProcA(hwnd, message, wParam, lParam);
+    const auto *bytes = static_cast<const unsigned char *>(reinterpret_cast<const COPYDATASTRUCT *>(lParam)->lpData);
+    std::lock_guard<std::mutex> hold(g_helpLock);
+    g_helpRequests.push_back({kx::GetU16(bytes + 2), static_cast<LONG>(kx::GetU32(bytes + 4))});
+    return TRUE;
+}
+
+TEST_F(PrintTime, EachSelectionDialogHasItsHelpTopicAndClosesItsHelp) {
+    WNDCLASSA wc{};
+    wc.lpfnWndProc = HelpViewerProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "MS_WINHELP";
+    // The class stays another test's when it registered it first; a class of this test's own
+    // goes again with its window, so that later tests register theirs.
+    bool own = RegisterClassA(&wc) != 0;
+    HWND viewer = CreateWindowA("MS_WINHELP", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
+    if (!viewer && own) UnregisterClassA("MS_WINHELP", wc.hInstance);
+    ASSERT_NE(viewer, nullptr);
+    SetWindowLongPtrA(viewer, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(HelpViewerProc));
+    int32_t alpha = AddForm("Alpha", "");
+    struct Open {
+        int variant;
+        int32_t number;
+        const char *title;
+    } opens[] = {{2, alpha, "Form Details"}, {1, 0, "Form Selection"}, {2, 0, "Form Selection"}};
+    for (const Open &o : opens) {
+        g_helpRequests.clear();
+        int32_t number = o.number;
+        DriveDialogs(
+            [&] {
+                return o.variant == 1 ? KX_EXPORT(KXFormDetailsDlg)(nullptr, &settings, 0, "KX Printer",
+                                                                    driver.c_str(), 0, &number, &help)
+                                      : KX_EXPORT(KXFormDetails2Dlg)(nullptr, &settings, 0, "KX Printer",
+                                                                     driver.c_str(), 0, 1, &number, &help);
+            },
+            [&](Person &p) {
+                Window d = p.Find(o.title);
+                ASSERT_TRUE(d);
+                EXPECT_TRUE(GetWindowLongPtrA(d.Handle(), GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+                DWORD_PTR r = 0;
+                SendMessageTimeoutA(d.Item(IDC_HELP_BUTTON), BM_CLICK, 0, 0, SMTO_NORMAL, 5000, &r);
+                d.Click(IDCANCEL);
+                p.Gone(o.title);
+            });
+        std::lock_guard<std::mutex> hold(g_helpLock);
+        if (g_helpRequests.size() != 2u) {
+            ADD_FAILURE() << o.title << " " << o.variant << ": " << g_helpRequests.size() << " help requests";
+            continue;
+        }
+        if (o.variant == 2 && o.number == 0) {
+            // The overlay source's Help button shows the topic of a control.
+            EXPECT_EQ(g_helpRequests[0].second, 12651);
+        } else {
+            EXPECT_EQ(g_helpRequests[0], (std::pair<UINT, LONG>{HELP_CONTEXT, o.number ? 300001 : 300002}));
+        }
+        EXPECT_EQ(g_helpRequests[1].first, static_cast<UINT>(HELP_QUIT)) << o.title;
+    }
+    DestroyWindow(viewer);
+    if (own) UnregisterClassA("MS_WINHELP", wc.hInstance);
 }
 
 }  // namespace
