@@ -1,6 +1,7 @@
 // The print-time confirmation and the overlay source choice with real printers: kbapi.dll
 // reaches printersim on the loopback (KXNetwork by SNMP, KXLocal by the job language), and
-// the storage list job goes through wine's spooler and CUPS to printersim's job port.
+// the storage list and sample jobs go through wine's spooler and CUPS to printersim's job port,
+// and the Thumbnail opens the printer's page through the shell's http handler.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -126,7 +127,20 @@ TEST_F(PrintTimePrinter, ConfirmationAsksTheNetworkPrinterAboutItsStoredForm) {
     }
 }
 
-TEST_F(PrintTimePrinter, OverlaySourcePrintsTheStorageListAtThePrinter) {
+TEST_F(PrintTimePrinter, OverlaySourcePrintsAtThePrinterAndOpensItsPreview) {
+    // The shell's http handler is a recorder: the URL the Thumbnail opens lands in a file.
+    std::string log = kxtest::TempDir() + "\\urls.txt";
+    SetEnvironmentVariableA("KX_URL_LOG", log.c_str());
+    std::string command = "\"" + kxtest::BinDir() + "\\urlrecorder.exe\" \"%1\"";
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_CLASSES_ROOT, "http\\shell\\open\\command", 0, nullptr, 0, KEY_WRITE, nullptr,
+                              &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE *>(command.c_str()),
+                   static_cast<DWORD>(command.size() + 1));
+    RegCloseKey(key);
+    kxtest::WriteText(sim_ + "\\state", "address 192.0.2.7\nform 3 1 7 Inv\n");
+
     int32_t device = StoredDevice("Inv");
     SelectContext c{"KXNetwork", drv_.c_str(), 0, &settings_, lib_.c_str(), 0, 1, device};
     HelpWindowState help{};
@@ -140,17 +154,31 @@ TEST_F(PrintTimePrinter, OverlaySourcePrintsTheStorageListAtThePrinter) {
                                  // A network printer: the storage is browsed and previewed.
                                  EXPECT_TRUE(d.Enabled(IDC_D2_BROWSE));
                                  EXPECT_TRUE(d.Enabled(IDC_D2_THUMBNAIL));
+                                 d.Click(IDC_D2_THUMBNAIL);
                                  d.Click(IDC_D2_PRINT_LIST);
                                  BoxSeen ask = p.Answer("Form Overlay", IDYES);
                                  EXPECT_EQ(ask.text, Text(505));
+                                 d.Click(IDC_D2_PRINT_SAMPLE);
+                                 EXPECT_EQ(p.Answer("Form Overlay", IDYES).text, Text(506));
                                  d.Click(IDCANCEL);
                                  p.Gone("Form Selection");
                              });
     EXPECT_EQ(r, 0);
-    for (int i = 0; i < 600 && JournalLines() == before; ++i) Sleep(100);
-    ASSERT_GT(JournalLines(), before) << "the list job did not arrive at the printer";
+    for (int i = 0; i < 600 && JournalLines() < before + 2; ++i) Sleep(100);
+    ASSERT_EQ(JournalLines(), before + 2) << "the list and sample jobs did not arrive at the printer";
     std::string journal = FileText(kxtest::ReadBytes(sim_ + "\\jobs"));
-    EXPECT_NE(journal.find("list", journal.size() > 40 ? journal.size() - 40 : 0), std::string::npos) << journal;
+    std::vector<std::string> lines;
+    for (size_t at = 0, nl; (nl = journal.find('\n', at)) != std::string::npos; at = nl + 1)
+        lines.push_back(journal.substr(at, nl - at));
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_NE(lines[lines.size() - 2].find(" list "), std::string::npos) << journal;
+    EXPECT_NE(lines.back().find(" sample Inv "), std::string::npos) << journal;
+    std::string urls;
+    for (int i = 0; i < 300 && urls.find('\n') == std::string::npos; ++i) {
+        urls = FileText(kxtest::ReadBytes(log));
+        if (urls.find('\n') == std::string::npos) Sleep(100);
+    }
+    EXPECT_EQ(urls.substr(0, urls.find_first_of("\r\n")), "http://192.0.2.7/formpreview.cgi?form=Inv");
 
     // A local printer: browsed, not previewed.
     c.printerName = "KXLocal";
