@@ -47,9 +47,8 @@
  *   Every file, buffer and module a call opens is released before it returns.
  *
  * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Edit Form,
- *   print-time confirmation, register to and delete from storage, and the storage browser)
- *   are present in the export table but answer with 0 and do nothing else in this version.
+ *   The exports marked "NOT BUILT YET" below (the dialogs: Edit Form, register to and
+ *   delete from storage, and the storage browser) are present in the export table but answer with 0 and do nothing else in this version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
@@ -292,7 +291,9 @@ typedef struct SelectContext {
     const char *driverModule;    /* file name of the driver module that exports them */
     uintptr_t reserved1;         /* not read */
     OverlaySettings *settings;   /* the driver's current settings (specId, colour) */
-    const char *channelLibrary;  /* bidirectional channel library; null: no printer queries */
+    const char *channelLibrary;  /* bidirectional channel library; null: the printer's port is
+                                    not resolved, so its storage is neither browsed nor
+                                    previewed */
     uint16_t reserved2;          /* not read */
     uint32_t mode;               /* 1 = print; any other value = record */
     int32_t formNumber;          /* in: the current form; out (OK only): the chosen one */
