@@ -165,7 +165,12 @@ void ReleaseFormNames(FormSettingsContext *c) {
 uint32_t LoadFormNames(FormSettingsContext *c) {
     ReleaseFormNames(c);
     int n = GetFormCount();
-    if (n <= 0) return 0;
+    if (n <= 0) {
+        // No named forms, or a list that could not be read: the count is 0 either way, the
+        // reason tells them apart (a missing list is an empty database and leaves none).
+        uint32_t reason = PendingMessageId;
+        return reason == kMsgMemory || reason == kMsgNoListPath || reason == kMsgListDamaged ? reason : 0;
+    }
     size_t size = static_cast<size_t>(n) * (sizeof(uint32_t) + kFormNameSize);
     void *block = AllocationShouldFail() ? nullptr : AllocGlobalBlock(size);
     auto *bytes = block ? static_cast<unsigned char *>(LockGlobalBlock(block)) : nullptr;

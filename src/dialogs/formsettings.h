@@ -146,11 +146,12 @@ void ReleaseFormSettings(FormSettingsContext *c);
 int32_t ChosenFormNumber(const FormSettingsContext *c);
 
 // Reads the named forms into the record's block, growing or shrinking it. 0 when the list was
-// read; otherwise the message to show (401, or the pending one).
+// read (or there is none yet); otherwise the message to show: 401, 402, 403, and the list is
+// empty.
 uint32_t LoadFormNames(FormSettingsContext *c);
 void ReleaseFormNames(FormSettingsContext *c);
 
-// What the dialog shows of the selected named form (refresh steps 5 to 8).
+// What the dialog shows of the selected named form after a refresh or a selection.
 struct FormView {
     char description[kDescriptionSize];
     uint32_t sideText;  // 309/310

@@ -75,7 +75,7 @@ void ApplyModeView(HWND dlg, const FormSettingsContext *c) {
     if (!v.assignSource && HasSourceChoice(c)) EnableItem(dlg, IDC_FS_ASSIGN_SOURCE, false);
 }
 
-// Steps 5 to 8 of the refresh for the selected named form: description, side, overlay rows,
+// What the refresh shows of the selected named form: description, side, overlay rows,
 // paper source and its check box, paper size and orientation.
 void ShowSelectedForm(HWND dlg, FormSettingsContext *c) {
     FormView v;

@@ -17,6 +17,7 @@
 #include "formdb/profile.h"
 #include "frame/module.h"
 #include "kxform.h"
+#include "support/allocations.h"
 #include "support/hosttest.h"
 
 namespace {
@@ -357,6 +358,13 @@ TEST_F(HostDialogs, PaperSourceAssignmentAndTheFormList) {
     EXPECT_STREQ(v.description, "second");
     EXPECT_EQ(v.sideText, 310u);  // the side stays
     ReleaseFormNames(c.get());
+
+    // No memory for the form list: 401, and the list stays empty.
+    kxtest::FailNextAllocations(1);
+    EXPECT_EQ(LoadFormNames(c.get()), 401u);
+    kxtest::FailNextAllocations(0);
+    EXPECT_EQ(c->formCount, 0u);
+    EXPECT_EQ(c->formBlock, nullptr);
 
     // The browse: the typed name selects its row, a chosen row brings its description.
     ASSERT_EQ(LoadFormNames(c.get()), 0u);

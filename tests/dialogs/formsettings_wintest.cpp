@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -190,6 +191,27 @@ TEST_F(FormSettings, ExportsRefuseTheirRecordsBeforeAnyWindow) {
     EXPECT_EQ(result, 0);
     EXPECT_EQ(number, 0);
     EXPECT_FALSE(kxtest::Exists(ListPath()));
+}
+
+TEST_F(FormSettings, ThePlainExportOpensTheDialogWithoutPaperSources) {
+    AddForm("Alpha", "");
+    int32_t beta = AddForm("Beta", "");
+    int32_t number = 1;
+    INT_PTR result = DriveDialogs(
+        [&] {
+            return KX_EXPORT(KXCreateFormDlg)(nullptr, &settings, "KX Printer", driver.c_str(), &number, nullptr,
+                                              nullptr, &help);
+        },
+        [&](Person &p) {
+            Window d = p.Find("Form Settings");
+            ASSERT_TRUE(d);
+            EXPECT_EQ(d.Item(IDC_FS_SOURCE), nullptr);
+            Choose(d, IDC_FS_FORM_LIST, "Beta");
+            d.Click(IDOK);
+            p.Gone("Form Settings");
+        });
+    EXPECT_EQ(result, 1);
+    EXPECT_EQ(number, beta);
 }
 
 // ---- form names -----------------------------------------------------------------------------
@@ -549,6 +571,41 @@ TEST_F(FormSettings, ARecordingFileBecomesTheDeviceOverlayFormC) {
     EXPECT_FALSE(kxtest::Exists(forms + "\\report.KZP"));  // the driver records into it later
 }
 
+TEST_F(FormSettings, BrowseChoosesAFileAndShowsItsDescription) {
+    AddForm("Alpha", "");
+    // An overlay data file with a header: its description at 29, its side at 287.
+    Bytes plan(400, 0);
+    kx::PutU32(&plan[0], 319);
+    const char text[] = "Plan of the month";
+    std::memcpy(&plan[29], text, sizeof text);
+    plan[287] = 2;
+    kxtest::WriteBytes(forms + "\\plan.kzp", plan);
+    std::string elsewhere = kxtest::TempDir();
+    ASSERT_EQ(kx::SetCurrentDirSetting(elsewhere.c_str()), 1);
+    int32_t number = 0;
+    Open(&number, [&](Person &p) {
+        Window d = p.Find("Form Settings");
+        d.Click(IDC_FS_ADD);
+        Window f = p.Find("Form/File Settings");
+        f.Type(IDC_NL_FILE, forms + "\\x.kzp");  // the dialog starts in this file's directory
+        f.Click(IDC_NL_BROWSE);
+        Window o = p.Find("Open File");
+        ASSERT_TRUE(o);
+        o.Type(o.Item(1148) ? 1148 : 1152, "plan.kzp");
+        o.Click(IDOK);
+        p.Gone("Open File");
+        EXPECT_SOON_EQ(f.Text(IDC_NL_FILE), forms + "\\plan.kzp");
+        EXPECT_SOON_EQ(f.Text(IDC_NL_DESCRIPTION), "Plan of the month");
+        f.Click(IDCANCEL);
+        p.Gone("Form/File Settings");
+        d.Click(IDCANCEL);
+    });
+    // The directory is remembered, even though both dialogs were cancelled.
+    char dir[261] = "";
+    ASSERT_EQ(kx::GetCurrentDirSetting(dir), 1);
+    EXPECT_EQ(std::string(dir), forms);
+}
+
 TEST_F(FormSettings, AFileUpdatedInPlaceKeepsEveryOtherDeviceNumber) {
     AddForm("Alpha", "");
     // Three recording files, each set up from a fresh start (the driver's number 0).
@@ -727,12 +784,14 @@ TEST_F(FormSettings, ADamagedListOrAMissingDriverGivesEmptyListsAndNoCrash) {
     });
     EXPECT_EQ(Database(), before);
 
-    // A damaged form name list: the lists stay empty, the message is shown.
+    // A damaged form name list: the message is shown, the lists stay empty, OK cannot be had.
     Bytes list = kxtest::ReadBytes(ListPath());
     list.push_back(0);
     kxtest::WriteBytes(ListPath(), list);
     Open(&number, [&](Person &p) {
+        EXPECT_EQ(p.Answer("Form Overlay").text, "The form name list file is damaged.");
         Window d = p.Find("Form Settings");
+        EXPECT_TRUE(d.Rows(IDC_FS_FORM_LIST).empty());
         EXPECT_FALSE(d.Enabled(IDOK));
         d.Click(IDCANCEL);
     });
