@@ -124,6 +124,12 @@ TEST_F(PrintTime, ConfirmationQuestionsAsTheBoxesShowThem) {
     RecordOverlay(invoice, kxtest::A4Settings(600));
     int32_t empty = AddForm("Empty", "");
     int32_t recording = AddDevice("C", forms + "\\REC.KZP", 1);
+    int32_t goneFile = AddDevice("P", forms + "\\GONE.KZP", 1);  // the file is not there
+    int32_t broken = AddForm("Broken", "");
+    RecordOverlay(broken, kxtest::A4Settings(600));
+    char group[261] = "";
+    ASSERT_EQ(kx::GetGroupInfoPath(broken, group), 1);
+    kxtest::WriteBytes(group, Bytes(70, 0x55));  // not a group information file any more
 
     OverlaySettings a4 = kxtest::A4Settings(600), a4at300 = kxtest::A4Settings(300), a3 = a4;
     a3.paper = {2970, 4200, 2970, 4200, 8, "A3"};
@@ -156,6 +162,9 @@ TEST_F(PrintTime, ConfirmationQuestionsAsTheBoxesShowThem) {
         {"form without overlays, record", -131, empty, 2, a4, true, 0, 0, 1, Q},
         // Not the form for printing: asked, and then the search finds no form "P" of the number.
         {"the recording form while printing, Yes", -131, recording, 1, a4, true, 600, IDYES, 0, Q, 603},
+        {"a damaged group file", -131, broken, 1, a4, true, 603, IDYES, 0, Q},
+        {"a device overlay file that is gone", -131, goneFile, 1, a4, true, 603, IDNO, 1, Q},
+        {"a form number that names nothing", -131, 999, 1, a4, true, 603, IDNO, 1, Q},
         {"mode 3", -131, invoice, 3, a3, true, 0, 0, 1, Q},
         {"a driver without capability lists", -131, invoice, 1, a3, false, 0, 0, 1, Q},
         {"131 on a printer that is not on a network port", 131, invoice, 1, a3, true, 603, IDYES, 0, Q},
