@@ -125,47 +125,28 @@ std::vector<std::string> ComparisonRows(const OverlaySettings &d, const OverlayS
                                         const PaperEntry *papers, uint16_t paperCount,
                                         const char *const labels[8]) {
     std::vector<std::string> rows;
-    char a[kDisplayTextSize], b[kDisplayTextSize];
-    if (SizeDiffers(d.paper, f.paper)) {
-        GetPaperNameText(papers, paperCount, 0, PaperOf(d.paper), a);
-        GetPaperNameText(papers, paperCount, 0, PaperOf(f.paper), b);
-        AddRow(&rows, labels[0], a, b);
-    }
-    if (d.orientation != f.orientation) {
-        GetOrientationText(static_cast<uint8_t>(d.orientation), a);
-        GetOrientationText(static_cast<uint8_t>(f.orientation), b);
-        AddRow(&rows, labels[1], a, b);
-    }
-    if (d.colour != f.colour) {
-        GetColourText(static_cast<uint8_t>(d.colour), a);
-        GetColourText(static_cast<uint8_t>(f.colour), b);
-        AddRow(&rows, labels[2], a, b);
-    }
-    if (d.resolution != f.resolution) {
-        GetResolutionText(static_cast<int16_t>(d.resolution), a);
-        GetResolutionText(static_cast<int16_t>(f.resolution), b);
-        AddRow(&rows, labels[3], a, b);
-    }
-    if (d.printMode != f.printMode) {
-        GetPrintModeText(static_cast<uint8_t>(d.printMode), a);
-        GetPrintModeText(static_cast<uint8_t>(f.printMode), b);
-        AddRow(&rows, labels[4], a, b);
-    }
-    if (d.zoomRate != f.zoomRate) {
-        GetZoomRateText(static_cast<uint8_t>(d.printLayout), static_cast<int16_t>(d.zoomRate), a);
-        GetZoomRateText(static_cast<uint8_t>(f.printLayout), static_cast<int16_t>(f.zoomRate), b);
-        AddRow(&rows, labels[5], a, b);
-    }
-    if (SizeDiffers(d.outputPaper, f.outputPaper)) {
-        GetPaperNameText(papers, paperCount, 0, PaperOf(d.outputPaper), a);
-        GetPaperNameText(papers, paperCount, 0, PaperOf(f.outputPaper), b);
-        AddRow(&rows, labels[6], a, b);
-    }
-    if (d.printLayout != f.printLayout) {
-        GetPrintLayoutText(static_cast<uint8_t>(d.printLayout), a);
-        GetPrintLayoutText(static_cast<uint8_t>(f.printLayout), b);
-        AddRow(&rows, labels[7], a, b);
-    }
+    // One row when the setting differs: its label, the driver's value and the form's as texts.
+    auto row = [&](int label, bool differs, auto text, auto driver, auto form) {
+        if (!differs) return;
+        char a[kDisplayTextSize], b[kDisplayTextSize];
+        text(driver, a);
+        text(form, b);
+        AddRow(&rows, labels[label], a, b);
+    };
+    auto paper = [&](const PaperSpec &p, char *out) { GetPaperNameText(papers, paperCount, 0, PaperOf(p), out); };
+    auto byte = [](void (*text)(uint8_t, char *)) { return [text](uint16_t v, char *out) { text(static_cast<uint8_t>(v), out); }; };
+    auto zoom = [](const OverlaySettings &s, char *out) {
+        GetZoomRateText(static_cast<uint8_t>(s.printLayout), static_cast<int16_t>(s.zoomRate), out);
+    };
+    auto resolution = [](uint16_t v, char *out) { GetResolutionText(static_cast<int16_t>(v), out); };
+    row(0, SizeDiffers(d.paper, f.paper), paper, d.paper, f.paper);
+    row(1, d.orientation != f.orientation, byte(GetOrientationText), d.orientation, f.orientation);
+    row(2, d.colour != f.colour, byte(GetColourText), d.colour, f.colour);
+    row(3, d.resolution != f.resolution, resolution, d.resolution, f.resolution);
+    row(4, d.printMode != f.printMode, byte(GetPrintModeText), d.printMode, f.printMode);
+    row(5, d.zoomRate != f.zoomRate, zoom, d, f);  // shown together with the print layout
+    row(6, SizeDiffers(d.outputPaper, f.outputPaper), paper, d.outputPaper, f.outputPaper);
+    row(7, d.printLayout != f.printLayout, byte(GetPrintLayoutText), d.printLayout, f.printLayout);
     return rows;
 }
 
