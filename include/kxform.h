@@ -47,9 +47,9 @@
  *   Every file, buffer and module a call opens is released before it returns.
  *
  * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, print-time
- *   confirmation, register to and delete from storage, and the storage browser) are present
- *   in the export table but answer with 0 and do nothing else in this version.
+ *   The exports marked "NOT BUILT YET" below (the dialogs: register to and delete from
+ *   storage, and the storage browser) are present in the export table but answer with 0 and
+ *   do nothing else in this version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
@@ -297,12 +297,41 @@ typedef struct HelpWindowState {
     HWND controlHelpWindow;  /* the small window of F1 and "What's This?" */
     HWND dummyWindow;        /* the hidden window that opened the help file once */
 } HelpWindowState;
+/* Parameter block of KXFormDetailsDlgEx. */
+typedef struct SelectContext {
+    const char *printerName;     /* passed on to the driver's callbacks and the printer jobs */
+    const char *driverModule;    /* file name of the driver module that exports them */
+    uintptr_t reserved1;         /* not read */
+    OverlaySettings *settings;   /* the driver's current settings (specId, colour) */
+    const char *channelLibrary;  /* bidirectional channel library; null: the printer's port is
+                                    not resolved, so its storage is neither browsed nor
+                                    previewed */
+    uint16_t reserved2;          /* not read */
+    uint32_t mode;               /* 1 = print; any other value = record */
+    int32_t formNumber;          /* in: the current form; out (OK only): the chosen one */
+} SelectContext;
+/* Parameter block of KXSetFormConfirmEx. */
+typedef struct ConfirmContext {
+    const char *printerName;     /* first argument of the driver callbacks and the printer query */
+    const char *driverModule;    /* file name of the driver module that exports the callbacks */
+    OverlaySettings *settings;   /* the driver's current settings */
+    const char *channelLibrary;  /* call code 131 only: the bidirectional channel library */
+    int32_t formNumber;          /* 0 = none; negative = a device overlay form */
+    uint16_t mode;               /* 1 = the job prints with the form; 2 = it records overlay data */
+} ConfirmContext;
 /* Records of the exports not built yet: their layout comes with them. */
-typedef struct SelectContext SelectContext;
-typedef struct ConfirmContext ConfirmContext;
 typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
-typedef struct BrowseParams BrowseParams;
+/* Parameter block of KXBrowseHDDForm. */
+typedef struct BrowseParams {
+    const char *printerName;     /* the printer whose storage is listed */
+    const char *driverModule;    /* for the help file */
+    const char *channelLibrary;  /* bidirectional channel library, or null */
+    uint32_t selectionMode;      /* 1 = pick one; any other value = pick several */
+    void **selection;            /* in/out: a global memory handle (HGLOBAL) holding the
+                                    chosen names as one text, separated by single spaces;
+                                    the handle may be null; the dialog replaces it */
+} BrowseParams;
 /* Registration data of a form, filled by KXGetRegDataHDDFormEx (the caller provides it). */
 typedef struct StorageRegData {
     char formName[25];        /* zero-terminated */
@@ -369,11 +398,15 @@ int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFormNumber,
    covers that, as long as no form is added meanwhile. */
 int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, char *names);
 
-/* ---- Form selection dialogs: NOT BUILT YET (each returns 0 and does nothing) --------- */
+/* ---- Form selection dialogs ------------------------------------------------------------ */
 
-/* Will run the form selection dialog for the driver's settings and write the chosen form
-   number to formNumber (in/out); 1 when the user chose with OK. help: the driver's help
-   state (required). */
+/* The form selection dialog for the driver's settings: "Form Details" (the registered forms)
+   when forms are registered and formNumber names one, else the device overlay choice (a file,
+   or with the 2/3/Ex variants also a form in the printer's storage), which is saved as the
+   device overlay form "P" whose negative number is returned. formNumber: in/out, written only
+   on OK. help: the driver's help state (required). 1 when the user chose with OK; 0 on Cancel
+   and on any failure (null help state, null formNumber or context: 0 and no window). The
+   database must be ready, else its message is shown (stop icon) and 0 returned. */
 int KXAPI KXFormDetailsDlg(HWND owner, OverlaySettings *settings, uint16_t unused,
                            const char *printerName, const char *driverModule, uintptr_t value,
                            int32_t *formNumber, HelpWindowState *help);
@@ -413,10 +446,14 @@ int KXAPI KXEntryFormEditDlg(HWND owner, OverlaySettings *settings, const char *
 int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditFormRequest *request,
                                HelpWindowState *help);
 
-/* ---- Print-time confirmation: NOT BUILT YET (each returns 0 and does nothing) -------- */
+/* ---- Print-time confirmation --------------------------------------------------------- */
 
-/* Will search the overlay before a job and, when nothing fits, ask the user; 1 = go on
-   printing, 0 = return to the settings. Ex: callCode -131 or 131. */
+/* Searches the form's overlay before a job (mode 1: printing with it; mode 2: recording into
+   it) and, where something is missing, asks the user in a message box captioned "Form
+   Overlay" or shows the "Cannot find the overlay data" comparison dialog; 1 = go on, 0 =
+   return to the settings. A mode other than 1 and 2 gives 1 at once. Ex: callCode -131, or 131
+   (a network printer is asked about the stored form of a device overlay); a null context or
+   settings, or another call code, gives 0 and shows nothing. Files are only read. */
 int KXAPI KXSetFormConfirm(HWND owner, OverlaySettings *settings, const char *printerName,
                            const char *driverModule, int32_t formNumber, uint16_t mode);
 int KXAPI KXSetFormConfirmEx(HWND owner, int16_t callCode, ConfirmContext *context);

@@ -61,6 +61,16 @@ tool show 1
 tool dialog editform --driver 'C:\forms\drv1.dll' --form 2 --delete
 tool list
 
+# The print-time confirmation, told on the console by formtool: an overlay that fits, and one
+# that does not (the question, answered No).
+demo_confirmations() {
+    echo
+    echo "== The print-time confirmation before a job: the overlay at 600 dpi fits, nothing is asked;"
+    echo "   on A3 nothing fits and the user is asked (formtool answers No: the job goes on)"
+    tool confirm Invoice res=600 --driver 'C:\forms\drv1.dll' || true
+    tool confirm Invoice res=600 paper=a3 --driver 'C:\forms\drv1.dll' || true
+}
+
 # The printer road: printersim, a simulated printer on free loopback ports, holds a few stored
 # forms; a private CUPS (its own socket under build/, no system service) gives wine's spooler
 # the printers KXNetwork and KXLocal; the stand-in channel library kbapi.dll, copied with its
@@ -116,8 +126,15 @@ if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-print
         echo "== The printer's web preview of a stored form (a network printer): the name percent-encoded"
         tool preview-url KXNetwork "Letter head" --library "$kb" || true
         tool preview-url KXLocal "Letter head" --library "$kb" || true
+        demo_confirmations
+        echo
+        echo "   On the network printer (call code 131) a form that does not fit shows the comparison"
+        echo "   dialog \"Cannot find the overlay data\" with the settings that differ:"
+        tool confirm Invoice res=600 paper=a3 orient=landscape --code 131 --printer KXNetwork \
+            --channel 'C:\forms\kbapi.dll' --driver 'C:\forms\drv1.dll' || true
     else
         echo "== (cupsd is not installed: wine's spooler knows no printer, the printer road is skipped)"
+        demo_confirmations
     fi
     sh tools/printersim/fixture.sh stop "$simdir" >/dev/null 2>&1 || true
     trap - EXIT

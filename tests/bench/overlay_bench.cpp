@@ -491,6 +491,17 @@ int main(int argc, char **argv) {
                                perCallSearch, keptSearch, need));
     }
 
+    // The print-time confirmation wraps the search of form 4096: the driver's capability lists
+    // (the module is loaded for the call), then one search. Its row beside the search's shows
+    // that it reads the database once.
+    rows.push_back(Measure("KXSetFormConfirm (mode 1), form 4096: found, nothing asked", iterations,
+                           [&] {
+                               if (KXSetFormConfirm(nullptr, &last, "KX Printer", formSettings.driver.c_str(),
+                                                    4096, 1) != 1)
+                                   std::exit(5);
+                           },
+                           {}, {}, std::to_string(static_cast<unsigned long long>(SearchNeed(4095)))));
+
     OverlaySettings fresh = Settings(90);
     char path[261];
     Call perCallRecord, keptRecord;

@@ -93,6 +93,19 @@ TEST_P(Contract, NullPointersAndNumbersThatNameNothing) {
     EXPECT_EQ(CHECKED_EXPORT(KXGetPageColorForm)(1, nullptr, 0, nullptr), 0xFFFFFFFFu);
     EXPECT_EQ(CHECKED_EXPORT(KXGetPageColorForm)(999, nullptr, 0, nullptr), 0xFFFFFFFFu);
 
+    // The print-time exports check the driver's records before any box or dialog.
+    for (int16_t code : {int16_t(-131), int16_t(131)})
+        EXPECT_EQ(CHECKED_EXPORT(KXSetFormConfirmEx)(nullptr, code, nullptr), 0) << code;
+    EXPECT_EQ(CHECKED_EXPORT(KXSetFormConfirm)(nullptr, nullptr, "KX", "drv.dll", 0, 1), 0);
+    int32_t chosen = 0;
+    EXPECT_EQ(CHECKED_EXPORT(KXFormDetailsDlg)(nullptr, nullptr, 0, "KX", "drv.dll", 0, &chosen, nullptr), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXFormDetails2Dlg)(nullptr, nullptr, 0, "KX", "drv.dll", 0, 1, &chosen, nullptr), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXFormDetails3Dlg)(nullptr, nullptr, 0, "KX", "drv.dll", 0, 1, &chosen, nullptr), 0);
+    HelpWindowState help{};
+    EXPECT_EQ(CHECKED_EXPORT(KXFormDetailsDlg)(nullptr, nullptr, 0, "KX", "drv.dll", 0, nullptr, &help), 0);
+    EXPECT_EQ(CHECKED_EXPORT(KXFormDetailsDlgEx)(nullptr, 101, nullptr, &help), 0);
+    EXPECT_EQ(chosen, 0);
+
     EXPECT_EQ(Quietly([&] { return CHECKED_EXPORT(KXGetHDDFormListNum)(nullptr, nullptr, nullptr); }), 0u);
     EXPECT_EQ(Quietly([&] { return CHECKED_EXPORT(KXGetHDDFormList)(nullptr, nullptr, nullptr, 1, nullptr); }), 0u);
     EXPECT_EQ(Quietly([&] {
@@ -104,6 +117,10 @@ TEST_P(Contract, NullPointersAndNumbersThatNameNothing) {
 TEST_P(Contract, ExtendedExportsRefuseCodesTheyDoNotAccept) {
     for (int16_t code : {int16_t(130), int16_t(132)})
         EXPECT_EQ(CHECKED_EXPORT(KXSetFormConfirmEx)(nullptr, code, nullptr), 0) << code;
+    SelectContext select{};
+    HelpWindowState help{};
+    for (int16_t code : {int16_t(-101), int16_t(100), int16_t(102)})
+        EXPECT_EQ(CHECKED_EXPORT(KXFormDetailsDlgEx)(nullptr, code, &select, &help), 0) << code;
     EXPECT_EQ(CHECKED_EXPORT(KXRemoveHDDFormEx)(nullptr, -161, nullptr, nullptr), 0);
     for (int16_t code : {int16_t(-150), int16_t(152)})
         EXPECT_EQ(CHECKED_EXPORT(KXRegisterHDDFormEx)(nullptr, code, nullptr, nullptr), 0) << code;

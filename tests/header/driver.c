@@ -145,8 +145,8 @@ int main(void) {
           "KXErrorForm removes the file");
     Check(KXSearchForm(&s, 2, caps, 1, &device, found) == 0, "and the search finds nothing");
 
-    /* An export that is not built yet answers 0. */
-    Check(KXSetFormConfirm(NULL, &s, "KX", "drv.dll", 1, 0) == 0, "KXSetFormConfirm is not built yet: 0");
+    /* A confirmation for neither printing nor recording lets the job go on, asking nothing. */
+    Check(KXSetFormConfirm(NULL, &s, "KX", "drv.dll", 1, 0) == 1, "KXSetFormConfirm with mode 0 goes on: 1");
 
     printf("%d step(s) failed\n", failures);
     return failures;

@@ -41,6 +41,45 @@ std::string TextOf(HWND hwnd) {
     return text;
 }
 
+// A person does one thing at a time. An action that may open a modal box is posted (the person
+// then answers the box), but the next action must not overtake it: a message sent from this
+// thread is handled before the call's thread takes its posted ones, so a selection sent after a
+// posted notification would be seen first. Every posted action is therefore followed by a
+// marker posted to the same thread's queue, and the person waits until the call's thread has
+// taken the marker (seen by a hook on its message retrieval): by then the action has been
+// handled, or has opened a modal loop of its own, or ended the call.
+UINT SettleMessage() {
+    static const UINT message = ::RegisterWindowMessageA("kxtest.DialogDriver.Settle");
+    return message;
+}
+std::atomic<LONG> g_posted{0}, g_taken{0};
+std::atomic<bool> g_callDone{false};
+DWORD g_callThread = 0;
+HHOOK g_settleHook = nullptr;
+
+LRESULT CALLBACK SettleHook(int code, WPARAM wParam, LPARAM lParam) {
+    auto *msg = reinterpret_cast<MSG *>(lParam);
+    if (code == HC_ACTION && wParam == PM_REMOVE && msg->message == SettleMessage())
+        g_taken = static_cast<LONG>(msg->wParam);
+    return ::CallNextHookEx(g_settleHook, code, wParam, lParam);
+}
+
+bool PostAndSettle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (!::PostMessageA(hwnd, message, wParam, lParam)) return false;
+    if (!g_settleHook) return true;  // not inside DriveDialogs
+    LONG mark = ++g_posted;
+    // To the thread, not the window: an action that closes its dialog destroys the window.
+    ::PostThreadMessageA(g_callThread, SettleMessage(), static_cast<WPARAM>(mark), 0);
+    for (int waited = 0; g_taken < mark && !g_callDone; waited += 1) {
+        if (waited >= kWaitMs) {
+            ADD_FAILURE() << "window " << hwnd << " did not take message " << message;
+            return false;
+        }
+        ::Sleep(1);
+    }
+    return true;
+}
+
 bool IsCombo(HWND hwnd) { return ClassOf(hwnd) == "ComboBox"; }
 bool IsComboEx(HWND hwnd) { return ClassOf(hwnd) == "ComboBoxEx32"; }
 
@@ -157,7 +196,7 @@ bool Window::Click(int id) {
     HWND item = Usable(hwnd_, id, "click");
     if (!item) return false;
     // Posted: a click may open a modal box, which the person then answers.
-    return ::PostMessageA(item, BM_CLICK, 0, 0) != 0;
+    return PostAndSettle(item, BM_CLICK, 0, 0);
 }
 
 bool Window::Select(int id, int index) {
@@ -170,7 +209,7 @@ bool Window::Select(int id, int index) {
         return false;
     }
     WORD code = combo ? CBN_SELCHANGE : LBN_SELCHANGE;
-    return ::PostMessageA(hwnd_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(item)) != 0;
+    return PostAndSettle(hwnd_, WM_COMMAND, MAKEWPARAM(id, code), reinterpret_cast<LPARAM>(item));
 }
 
 bool Window::SelectText(int id, const std::string &text) {
@@ -184,8 +223,7 @@ bool Window::SelectText(int id, const std::string &text) {
 
 bool Window::Open(int id, int index) {
     if (!Select(id, index)) return false;
-    return ::PostMessageA(hwnd_, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK),
-                          reinterpret_cast<LPARAM>(Item(id))) != 0;
+    return PostAndSettle(hwnd_, WM_COMMAND, MAKEWPARAM(id, LBN_DBLCLK), reinterpret_cast<LPARAM>(Item(id)));
 }
 
 bool Window::Focus(int id) {
@@ -230,11 +268,10 @@ bool Window::RightClick(int id) {
     POINT p;
     ::GetCursorPos(&p);
     // A control hands a right-click it does not use to its dialog as WM_CONTEXTMENU.
-    return ::PostMessageA(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(item),
-                          MAKELPARAM(p.x, p.y)) != 0;
+    return PostAndSettle(hwnd_, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(item), MAKELPARAM(p.x, p.y));
 }
 
-void Window::Close() { ::PostMessageA(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0); }
+void Window::Close() { PostAndSettle(hwnd_, WM_SYSCOMMAND, SC_CLOSE, 0); }
 
 std::string Window::Title() const { return TextOf(hwnd_); }
 
@@ -400,6 +437,10 @@ INT_PTR DriveDialogs(const std::function<INT_PTR()> &call,
                      const std::function<void(Person &)> &person) {
     std::atomic<bool> done{false};
     DWORD self = ::GetCurrentThreadId();
+    g_posted = g_taken = 0;
+    g_callDone = false;
+    g_callThread = self;
+    g_settleHook = ::SetWindowsHookExA(WH_GETMESSAGE, SettleHook, nullptr, self);
     std::thread helper([&] {
         Person p(self);
         person(p);
@@ -424,7 +465,10 @@ INT_PTR DriveDialogs(const std::function<INT_PTR()> &call,
     });
     INT_PTR result = call();
     done = true;
+    g_callDone = true;
     helper.join();
+    if (g_settleHook) ::UnhookWindowsHookEx(g_settleHook);
+    g_settleHook = nullptr;
     return result;
 }
 

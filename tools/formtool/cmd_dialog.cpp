@@ -24,7 +24,6 @@
 #include "formtool.h"
 
 namespace formtool {
-namespace {
 
 std::string BesideTool(const char *name) {
     char path[MAX_PATH] = "";
@@ -33,6 +32,8 @@ std::string BesideTool(const char *name) {
     if (slash) slash[1] = 0;
     return std::string(path) + name;
 }
+
+namespace {
 
 // "1:Tray 1,4:Cassette": value and name of each paper source.
 bool ParseSources(const std::string &text, std::vector<PaperSourceEntry> *out) {
@@ -294,19 +295,23 @@ int RunEditForm(const Args &args) {
 }
 
 int RunDialog(const Args &args) {
-    if (args.empty()) return UsageError("dialog", "which dialog: formsettings or editform");
+    if (args.empty()) return UsageError("dialog", "which dialog: formsettings, editform or select");
     if (args[0] == "formsettings") return RunFormSettings(Args(args.begin() + 1, args.end()));
     if (args[0] == "editform") return RunEditForm(Args(args.begin() + 1, args.end()));
-    return Fail("unknown dialog \"" + args[0] + "\" (formsettings, editform)");
+    if (args[0] == "select") return RunSelectDialog(Args(args.begin() + 1, args.end()));
+    return Fail("unknown dialog \"" + args[0] + "\" (formsettings, editform, select)");
 }
 
 Register dialog({"dialog",
                  "formsettings|editform [settings] [--form N] [--code 111|121 --sources V:NAME,...] [--driver PATH] "
-                 "[--printer NAME] [--add-form NAME [--description TEXT]] [--rename NAME] [--delete]",
-                 "opens Form Settings (and from it Add Form, Form/File Settings) or Edit Form (and from it "
-                 "Change Form, Delete Form data, Register Existing Form) as a driver does; prints the result "
-                 "and the form number the driver gets back; --add-form (formsettings) takes the Add Form road, "
-                 "--rename and --delete (editform) the Change Form and Delete Form data roads, without a person",
+                 "[--printer NAME] [--add-form NAME [--description TEXT]] [--rename NAME] [--delete]"
+                 " | select [settings] [--variant 1|2|3|ex] [--form N] [--mode 1|2] [--printer NAME | --no-printer]"
+                 " [--channel LIB] [--driver PATH]",
+                 "opens Form Settings (and from it Add Form, Form/File Settings), Edit Form (and from it "
+                 "Change Form, Delete Form data, Register Existing Form) or the form selection (Form Details, "
+                 "or the device overlay file or source) as a driver does; prints the result and the form "
+                 "number the driver gets back; --add-form (formsettings) takes the Add Form road, --rename "
+                 "and --delete (editform) the Change Form and Delete Form data roads, without a person",
                  RunDialog});
 
 }  // namespace

@@ -62,6 +62,12 @@ bool ParseInt(const std::string &text, long *out);
 // A form given by number, or by name through KXGetFormID (a message when there is none).
 bool FormNumber(const std::string &text, int32_t *number);
 
+// Input checks made before the library is called: empty when the value is usable, else what
+// is wrong with it, the allowed values and the default.
+std::string FormNameProblem(const std::string &name);
+std::string DirectoryProblem(const std::string &directory);
+std::string PrinterFormNumberProblem(const std::string &text, long *number);
+
 // The driver's settings from key=value words (res, paper, out, orient, colour, mode, zoom,
 // layout, level, specid, caps, text), starting at args[from].
 struct Settings {
@@ -72,10 +78,10 @@ struct Settings {
 };
 Settings ParseSettings(const Args &args, size_t from);
 
-// Input checks made before the library is called: empty when the value is usable, else what
-// is wrong with it, the allowed values and the default.
-std::string FormNameProblem(const std::string &name);
-std::string DirectoryProblem(const std::string &directory);
-std::string PrinterFormNumberProblem(const std::string &text, long *number);
+// A file beside formtool.exe (the stand-in driver, say).
+std::string BesideTool(const char *name);
+
+// formtool dialog select: the form selection dialogs (cmd_printtime.cpp).
+int RunSelectDialog(const Args &args);
 
 }  // namespace formtool
