@@ -13,11 +13,4 @@ int KXAPI KXEntryFormEditDlg(HWND, OverlaySettings *, const char *, const char *
 int KXAPI KXEntryFormEditDlgEx(HWND, int16_t, EditFormRequest *, HelpWindowState *) { return 0; }
 int KXAPI KXSetFormConfirm(HWND, OverlaySettings *, const char *, const char *, int32_t, uint16_t) { return 0; }
 int KXAPI KXSetFormConfirmEx(HWND, int16_t, ConfirmContext *) { return 0; }
-int KXAPI KXRegisterHDDForm(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
-int KXAPI KXRegisterHDD2Form(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
-int KXAPI KXRegisterHDDFormEx(HWND, int16_t, RegisterParams *, HelpWindowState *) { return 0; }
-int KXAPI KXRemoveHDDForm(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
-int KXAPI KXRemoveHDD2Form(HWND, const char *, const char *, uint16_t, uint8_t, HelpWindowState *) { return 0; }
-int KXAPI KXRemoveHDDFormEx(HWND, int16_t, RemoveParams *, HelpWindowState *) { return 0; }
-int KXAPI KXBrowseHDDForm(HWND, int16_t, BrowseParams *, HelpWindowState *) { return 0; }
 }
