@@ -560,3 +560,56 @@ TEST_F(StorageDialogs, RoundTripThroughTheDialogs) {
 }
 
 }  // namespace
+
+namespace {
+
+// formtool opens the storage dialogs as a driver does; its scripted person acts in them.
+TEST_F(StorageDialogs, FormtoolOpensTheStorageDialogs) {
+    kxtest::ResetDatabase();
+    MakeForm("Alpha");
+    MakeForm("Beta");
+    State("address 127.0.0.1\n");
+    kxtest::ToolRun r = kxtest::Formtool("dialog register KXLocal --driver " + drv_ + " --library " + lib_ +
+                                         " --register all");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("person: the forms offered: Alpha, Beta"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("KXRegisterHDDFormEx(151) = 1"), std::string::npos) << r.out;
+    EXPECT_EQ(Next().what, "register Alpha number 1 mono");
+    EXPECT_EQ(Next().what, "register Beta number 2 mono");
+
+    r = kxtest::Formtool("dialog browse KXLocal --library " + lib_ + " --several --select Beta --choose Alpha,Beta");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("person: the stored forms: Alpha, Beta"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("selection: \"Alpha Beta\""), std::string::npos) << r.out;
+    r = kxtest::Formtool("dialog browse KXLocal --library " + lib_ + " --select Beta --cancel");
+    EXPECT_EQ(r.status, 1u) << r.out;
+    EXPECT_NE(r.out.find("selection: \"Beta\""), std::string::npos) << r.out;
+
+    r = kxtest::Formtool("dialog remove KXLocal --driver " + drv_ + " --delete \"Alpha x.y\"");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("Delete from Storage (-161) = 1"), std::string::npos) << r.out;
+    EXPECT_EQ(Next().what, "delete Alpha");
+    r = kxtest::Formtool("dialog remove KXLocal --library " + lib_ + " --delete-all");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("Delete from Storage (161) = 1"), std::string::npos) << r.out;
+    EXPECT_EQ(Next().what, "delete all");
+
+    // Bad input: said, and nothing opens.
+    struct Bad {
+        std::string arguments;
+        const char *says;
+    } bad[] = {
+        {"dialog remove KXLocal --code 150", "--code is -161, -162 or 161"},
+        {"dialog register --close", "the printer name comes first"},
+        {"dialog register KXLocal --filter x", "--filter is a number"},
+        {"dialog browse KXLocal --bogus", "unknown option \"--bogus\""},
+    };
+    for (const Bad &b : bad) {
+        r = kxtest::Formtool(b.arguments);
+        EXPECT_EQ(r.status, 2u) << b.arguments << "\n" << r.out;
+        EXPECT_NE(r.out.find(b.says), std::string::npos) << b.arguments << "\n" << r.out;
+    }
+    NothingElseSent();
+}
+
+}  // namespace

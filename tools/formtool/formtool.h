@@ -68,4 +68,9 @@ std::string FormNameProblem(const std::string &name);
 std::string DirectoryProblem(const std::string &directory);
 std::string PrinterFormNumberProblem(const std::string &text, long *number);
 
+// formtool dialog register / remove / browse: the storage dialogs (cmd_storagedialog.cpp).
+int RunRegisterDialog(const Args &args);
+int RunRemoveDialog(const Args &args);
+int RunBrowseDialog(const Args &args);
+
 }  // namespace formtool
