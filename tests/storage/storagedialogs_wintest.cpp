@@ -308,11 +308,11 @@ TEST_F(StorageDialogs, RegisterGivesFreeStorageNumbersAndReusesAStoredOnesNumber
 TEST_F(StorageDialogs, RegisterWithoutTheDriverLeavesTheDialogUsable) {
     kxtest::ResetDatabase();
     MakeForm("Alpha");
-    std::string noCallback = Driver("nocb", "[Driver]\r\nSpecIds=3\r\n");
     struct Case {
         std::string driver;
         int16_t code;
-    } cases[] = {{dir_ + "\\missing.dll", 151}, {dir_ + "\\missing.dll", -151}};
+    } cases[] = {{dir_ + "\\missing.dll", 151}, {dir_ + "\\missing.dll", -151},
+                 {"kernel32.dll", 151}};  // a module without the register callback
     for (const Case &c : cases) {
         RegisterParams p{"KXLocal", c.driver.c_str(), lib_.c_str(), 3, 0};
         INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXRegisterHDDFormEx)(nullptr, c.code, &p, &help_); },
@@ -330,6 +330,30 @@ TEST_F(StorageDialogs, RegisterWithoutTheDriverLeavesTheDialogUsable) {
         EXPECT_EQ(r, 1) << c.code;
     }
     NothingElseSent();
+}
+
+// A storage whose 200 numbers are all in use: the series stops before the driver is called.
+TEST_F(StorageDialogs, RegisterStopsWhenNoStorageNumberIsFree) {
+    kxtest::ResetDatabase();
+    MakeForm("Alpha");
+    std::string state;
+    for (int n = 1; n <= 200; ++n) state += "form " + std::to_string(n) + " 1 7 S" + std::to_string(n) + "\n";
+    State(state);
+    RegisterParams p{"KXLocal", drv_.c_str(), lib_.c_str(), 3, 0};
+    INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXRegisterHDDFormEx)(nullptr, 151, &p, &help_); },
+                             [&](Person &person) {
+                                 Window d = person.Find(kRegister);
+                                 d.Click(2722);
+                                 ASSERT_TRUE(Becomes(d, 2723, true));
+                                 d.Click(2723);
+                                 person.Answer(kBox, IDYES);
+                                 EXPECT_TRUE(Becomes(d, 2, true));
+                                 d.Click(2);
+                                 person.Gone(kRegister);
+                             });
+    EXPECT_EQ(r, 1);
+    NothingElseSent();
+    EXPECT_EQ(Count("KXLocal"), 200u);
 }
 
 // A database before its first form has no form name list: the dialog opens empty.
@@ -483,6 +507,19 @@ TEST_F(StorageDialogs, ExtendedDeleteBrowsesThePrinter) {
                          d.Type(2803, "Alpha");
                          EXPECT_TRUE(Becomes(d, 2809, true));
                          EXPECT_TRUE(d.Enabled(2807));
+                         // A text far longer than any name: no name to delete, no address
+                         // that fits, and the browser starts with nothing selected.
+                         d.Type(2803, std::string(400, 'n'));
+                         d.Click(2804);
+                         person.Answer(kBox, IDYES);
+                         EXPECT_TRUE(Becomes(d, 2807, true));
+                         d.Click(2809);
+                         d.Click(2807);
+                         Window b = person.Find(kBrowse);
+                         EXPECT_TRUE(Chosen(b, 3001).empty());
+                         b.Click(IDCANCEL);
+                         person.Gone(kBrowse);
+                         EXPECT_EQ(d.Text(2803), std::string(400, 'n'));
                          d.Click(2);
                          person.Gone(kDelete);
                      });
