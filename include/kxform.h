@@ -47,9 +47,9 @@
  *   Every file, buffer and module a call opens is released before it returns.
  *
  * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Form Settings,
- *   Edit Form and print-time confirmation) are present in the export table but answer with 0
- *   and do nothing else in this version.
+ *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Edit Form and
+ *   print-time confirmation) are present in the export table but answer with 0 and do nothing
+ *   else in this version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
@@ -260,6 +260,24 @@ typedef int(KXAPI *KXFormRegisterHDDProc)(const char *printerName, uint32_t form
                                           OverlaySettings *settings);
 typedef int(KXAPI *KXFormRegisterHDDExProc)(int16_t callCode, RegisterHDDRecord *record);
 
+/* One paper source of the printer, as the Form Settings dialog offers it (28 bytes). */
+typedef struct PaperSourceEntry {
+    uint16_t value;  /* the driver's paper source value; 0 = none */
+    char name[26];   /* display name, zero-terminated */
+} PaperSourceEntry;
+
+/* Parameter block of KXCreateFormDlgEx. */
+typedef struct FormSettingsRequest {
+    const char *printerName;   /* passed on to the driver's callbacks */
+    const char *driverModule;  /* file name of the driver module that exports them */
+    OverlaySettings *settings; /* the driver's current printing settings */
+    int32_t *formNumber;       /* in: the form chosen last time; out (OK only): the choice */
+    void *reserved1;           /* not read */
+    void *reserved2;           /* not read */
+    uint32_t paperSourceCount; /* entries of paperSources (call code 111 only) */
+    PaperSourceEntry *paperSources;
+} FormSettingsRequest;
+
 /* Help windows of the library's dialogs, kept by the driver between dialog calls; it should
    start zeroed. Every dialog export refuses a null pointer. */
 typedef struct HelpWindowState {
@@ -270,7 +288,6 @@ typedef struct HelpWindowState {
 } HelpWindowState;
 /* Records of the exports not built yet: their layout comes with them. */
 typedef struct SelectContext SelectContext;
-typedef struct FormSettingsRequest FormSettingsRequest;
 typedef struct EditFormRequest EditFormRequest;
 typedef struct ConfirmContext ConfirmContext;
 typedef struct RegisterParams RegisterParams;
@@ -369,9 +386,14 @@ int KXAPI KXFormDetails3Dlg(HWND owner, OverlaySettings *settings, uint16_t unus
 int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *context,
                              HelpWindowState *help);
 
-/* ---- Form Settings dialog: NOT BUILT YET (each returns 0 and does nothing) ----------- */
+/* ---- Form Settings dialog ------------------------------------------------------------ */
 
-/* Will run the Form Settings dialog; 1 when closed with OK. Ex: callCode -111 or 111. */
+/* Runs the Form Settings dialog: where the next recording goes, a named form (which the user
+   may add there) or a single overlay data file. 1 when closed with OK, and *formNumber is
+   then the chosen form (a negative number for a file); 0 otherwise, with *formNumber as it
+   was. Forms and files set up in the dialog stay in the database also when it is cancelled.
+   Ex: callCode -111 ("FORMINFO") or 111 (with the paper sources of the request); any other
+   code, a null help state, request, formNumber or settings: 0 at once, no window. */
 int KXAPI KXCreateFormDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                           const char *driverModule, int32_t *formNumber, void *reserved1,
                           void *reserved2, HelpWindowState *help);
@@ -675,6 +697,9 @@ KXFORM_STATIC_ASSERT(sizeof(PrinterSpecBlock) == 88, "the specification block ha
 KXFORM_STATIC_ASSERT(offsetof(PrinterSpecBlock, text9) == 72, "text 9 is pointer 9");
 KXFORM_STATIC_ASSERT(sizeof(PaperEntry) == 78, "PaperEntry is 78 bytes");
 KXFORM_STATIC_ASSERT(offsetof(PaperEntry, name) == 12, "PaperEntry.name at 12");
+KXFORM_STATIC_ASSERT(sizeof(PaperSourceEntry) == 28, "PaperSourceEntry is 28 bytes");
+KXFORM_STATIC_ASSERT(offsetof(FormSettingsRequest, paperSourceCount) == 48, "paperSourceCount at 48");
+KXFORM_STATIC_ASSERT(sizeof(FormSettingsRequest) == 64, "FormSettingsRequest is 64 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(RegisterHDDRecord) == 24, "RegisterHDDRecord is 24 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(HDDFormEntry) == 40, "HDDFormEntry is 40 bytes");
 KXFORM_STATIC_ASSERT(offsetof(StorageRegData, paperText) == 25, "StorageRegData.paperText at 25");

@@ -1,6 +1,6 @@
 # The overlay road of the demo (sourced by demo.sh, which defines `tool` and the prefix):
 # create a form, record overlays at two resolutions, search at each and at a third, undo a
-# failed recording.
+# failed recording; then the Form Settings dialog with a form added through Add Form.
 mkdir -p "$KX_WINE_PREFIX/drive_c/forms"
 page="$top/build/demo-page.bin"
 printf '\033E demo page data \033E' >"$page"
@@ -46,6 +46,12 @@ printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[PrinterSpec3]\r\nModel=KX-
     >"$KX_WINE_PREFIX/drive_c/forms/drv1.ini"
 tool papers 'C:\forms\drv1.dll' 3
 tool papers 'C:\forms\drv1.dll' 4
+echo
+echo "== Form Settings, as a driver opens it before recording: formtool's scripted person takes the"
+echo "   Add Form road (the dialogs run on wine's null display driver; at a desktop, leave out"
+echo "   --add-form and choose yourself). The form is in the database at once."
+tool dialog formsettings res=600 --driver 'C:\forms\drv1.dll' --add-form Letterhead --description 'Company letterhead'
+tool list
 
 # The printer road: printersim, a simulated printer on free loopback ports, holds a few stored
 # forms; a private CUPS (its own socket under build/, no system service) gives wine's spooler

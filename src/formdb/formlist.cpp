@@ -252,8 +252,32 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
     }
     const FormNameListHeader &h = l.header;
     if (deviceFlag) {
-        *number = h.deviceCursor < kMaxDeviceForms ? -(static_cast<int32_t>(h.deviceCursor) + 1) : -1;
-        if (room) *room = h.deviceCount < kMaxDeviceForms ? 1 : 0;
+        // The ring runs -1 to -256 from the number after the cursor. While the section has
+        // room, the first number of the ring that no record carries is handed out: the cursor
+        // also moves when a form is updated in place, and a number still in use would give two
+        // records one number, of which every look-up finds only the first. A full section
+        // reuses the record at the cursor's next number.
+        uint32_t next = h.deviceCursor < kMaxDeviceForms ? h.deviceCursor + 1u : 1u;
+        if (h.deviceCount >= kMaxDeviceForms) {
+            *number = -static_cast<int32_t>(next);
+            if (room) *room = 0;
+            return 1;
+        }
+        bool inUse[kMaxDeviceForms + 1] = {};
+        bool read = WalkFormRecords(l.file.get(), DeviceSectionOffset(h), h.deviceCount, l.work->run,
+                                    [&](const unsigned char *rec, uint32_t) {
+                                        int32_t n = GetI32(rec);
+                                        if (n < 0 && n >= -static_cast<int32_t>(kMaxDeviceForms))
+                                            inUse[-n] = true;
+                                        return false;
+                                    });
+        if (!read) {
+            SetMessage(kMsgRegisterFailed);
+            return 0;
+        }
+        while (inUse[next]) next = next % kMaxDeviceForms + 1;
+        *number = -static_cast<int32_t>(next);
+        if (room) *room = 1;
         return 1;
     }
     // Numbers in use within the range, one bit each.

@@ -68,6 +68,13 @@ static kx::File *ProfileCountingOpen(const char *path, kx::FileMode mode) {
     return __real__ZN2kx18PlatformFileOpenerEv()(path, mode);
 }
 kx::FileOpener __wrap__ZN2kx18PlatformFileOpenerEv() { return ProfileCountingOpen; }
+// Global memory blocks (the dialogs' form list, the driver's paper and capability lists) are
+// allocations too.
+void *__real__ZN2kx16AllocGlobalBlockEy(size_t);
+void *__wrap__ZN2kx16AllocGlobalBlockEy(size_t n) {
+    benchwatch::Note(n);
+    return __real__ZN2kx16AllocGlobalBlockEy(n);
+}
 }
 
 // ---- the counting file layer -------------------------------------------------------------
@@ -250,6 +257,49 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
     return r;
 }
 
+// ---- Form Settings ------------------------------------------------------------------------
+// The dialog opened as a driver opens it, up to the dialog shown with its lists filled: the
+// dialog's initialisation fills them, and a hook on the thread cancels the dialog as soon as
+// it has returned from it.
+LRESULT CALLBACK CancelWhenShown(int code, WPARAM wParam, LPARAM lParam) {
+    const auto *m = reinterpret_cast<const CWPRETSTRUCT *>(lParam);
+    if (code == HC_ACTION && m->message == WM_INITDIALOG)
+        PostMessageA(m->hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    return CallNextHookEx(nullptr, code, wParam, lParam);
+}
+
+struct FormSettingsOpening {
+    std::string driver;
+    OverlaySettings settings = kxtest::A4Settings(600);
+    HelpWindowState help{};
+    HHOOK hook = nullptr;
+    explicit FormSettingsOpening(const std::string &dir) : driver(dir + "\\benchdrv.dll") {
+        char self[MAX_PATH] = "";
+        GetModuleFileNameA(nullptr, self, MAX_PATH);
+        std::string bin(self);
+        bin.erase(bin.rfind('\\') + 1);
+        CopyFileA((bin + "sampledrv.dll").c_str(), driver.c_str(), FALSE);
+        FILE *f = std::fopen((dir + "\\benchdrv.ini").c_str(), "wb");
+        std::fputs("[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[PrinterSpec3]\r\n"
+                   "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n", f);
+        std::fclose(f);
+        hook = SetWindowsHookExA(WH_CALLWNDPROCRET, CancelWhenShown, nullptr, GetCurrentThreadId());
+    }
+    ~FormSettingsOpening() {
+        if (hook) UnhookWindowsHookEx(hook);
+    }
+    void Open(int32_t form) {
+        int32_t number = form;
+        FormSettingsRequest r{};
+        r.printerName = "KX Printer";
+        r.driverModule = driver.c_str();
+        r.settings = &settings;
+        r.formNumber = &number;
+        // Cancelled: 0 is what a dialog that opened gives; a refusal would leave no window.
+        KXCreateFormDlgEx(nullptr, -111, &r, &help);
+    }
+};
+
 // What a search must read at least: the list's header, the records up to the form, one
 // group name slot and text, the group's header and entries, one slot and the chosen name.
 uint64_t SearchNeed(int index) {
@@ -361,6 +411,16 @@ int main(int argc, char **argv) {
     g_dir = std::string(temp) + "kxbench";
     CreateDirectoryA(g_dir.c_str(), nullptr);
     for (char &c : g_dir) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    FormSettingsOpening formSettings(g_dir);
+    if (!formSettings.hook) {
+        std::fprintf(stderr, "no hook for the dialog rows\n");
+        return 1;
+    }
+    std::vector<Row> rows;
+    kx::SetFileOpener(CountingOpen);
+    rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: empty database",
+                           std::max(1, iterations / 10), [&] { formSettings.Open(0); }, {}, {}));
+    kx::SetFileOpener(nullptr);
     std::fprintf(stderr, "making the database (4,096 named forms, 256 device overlay forms)...\n");
     WriteLists(forms, groups);
     RecordGroup(1, kEntries);
@@ -389,7 +449,6 @@ int main(int argc, char **argv) {
 #endif
 
     kx::SetFileOpener(CountingOpen);
-    std::vector<Row> rows;
     // The settings that only the last entry has: the search walks every entry.
     OverlaySettings last = Settings(100 + kEntries - 1);
     for (int form : {1, 2048, 4096, -kDevice}) {
@@ -507,6 +566,9 @@ int main(int argc, char **argv) {
                                    std::exit(5);
                            },
                            perCallList, keptList));
+    rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: 4,096 forms, form 1 "
+                           "with 256 entries",
+                           std::max(1, iterations / 10), [&] { formSettings.Open(1); }, {}, {}));
     kx::SetFileOpener(nullptr);
 
     const bool baseline = KX_BENCH_SQLITE != 0;

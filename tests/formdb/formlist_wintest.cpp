@@ -260,7 +260,12 @@ TEST_F(FormList, AllocatesDeviceNumbers) {
         size_t records;
         int32_t number;
         uint32_t room;
-    } cases[] = {{0, 0, -1, 1}, {6, 6, -7, 1}, {255, 255, -256, 1}, {256, 256, -1, 0}, {256, 10, -1, 1}};
+    } cases[] = {{0, 0, -1, 1}, {6, 6, -7, 1}, {255, 255, -256, 1}, {256, 256, -1, 0},
+                 // With room, a number that a record still carries is passed over: the cursor
+                 // stands behind -3 after an update of -1 in place, and -2 and -3 are in use.
+                 {256, 10, -11, 1}, {1, 3, -4, 1}, {0, 255, -256, 1}, {200, 255, -256, 1},
+                 // A full section overwrites the record after the cursor.
+                 {1, 256, -2, 0}};
     for (const auto &c : cases) {
         std::vector<HandRecord> device;
         for (size_t i = 0; i < c.records; ++i) device.push_back({-static_cast<int32_t>(i + 1), "P"});

@@ -65,6 +65,32 @@ TEST_F(Services, DeviceOverlayFilesAndTheirRefusals) {
     }
 }
 
+TEST_F(Services, AFormUpdatedInPlaceKeepsTheOthersNumbers) {
+    // Three device overlay forms -1, -2, -3; then -1 is updated in place (as the Form/File
+    // Settings dialog does), which moves the cursor back behind -1. The next device overlay must
+    // not take -2 again: a second record -2 would be skipped by every look-up.
+    std::string dir = kxtest::TempDir();
+    uint32_t numbers[4] = {};
+    for (int i = 0; i < 3; ++i) {
+        std::string file = dir + "\\f" + std::to_string(i) + ".kzp";
+        ASSERT_EQ(SetDevice(kRecord, 1, file, &numbers[i]), 1);
+        EXPECT_EQ(static_cast<int32_t>(numbers[i]), -1 - i);
+    }
+    ASSERT_EQ(kx::UpdateFormRecord(-1, "C", "changed", (dir + "\\g.kzp").c_str(), 1, nullptr, nullptr), 1);
+    ASSERT_EQ(SetDevice(kRecord, 1, dir + "\\f3.kzp", &numbers[3]), 1);
+    EXPECT_EQ(static_cast<int32_t>(numbers[3]), -4);
+    const char *expected[] = {"g.kzp", "f1.kzp", "f2.kzp", "f3.kzp"};
+    for (int i = 0; i < 4; ++i) {
+        char location[261] = "";
+        ASSERT_EQ(KX_EXPORT(KXGetDevFormName)(-1 - i, location), 1);
+        EXPECT_EQ(std::string(location), dir + "\\" + expected[i]) << i;
+    }
+    auto list = kxtest::ReadBytes(kxtest::SystemDir() + "\\KXZPA3.FLT");
+    ASSERT_EQ(list.size(), 35u + 290u * 4);
+    EXPECT_EQ(kx::GetU16(&list[31]), 4u);  // four device records, each number once
+    EXPECT_EQ(kx::GetU16(&list[33]), 4u);
+}
+
 TEST_F(Services, PrinterFormNumberAndTheSearch) {
     uint32_t number = 0;
     ASSERT_EQ(SetDevice(kPrint, 2, "", &number, 42), 1);

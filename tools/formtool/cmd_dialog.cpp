@@ -1,27 +1,224 @@
-// formtool dialog: opens the library's dialogs as a driver opens them.
+// formtool dialog: opens the library's dialogs as a driver opens them and prints what the
+// driver gets back.
+//
+//   formtool dialog formsettings [settings] [--form N] [--code 111 --sources 1:Tray 1,4:Cassette]
+//                                [--driver PATH] [--printer NAME] [--add-form NAME [--description TEXT]]
+//
+// --add-form lets a scripted person (a thread of formtool) take the Add Form road: it switches to
+// the form names, clicks "Add Form Name...", types the name (and description), registers it and
+// presses OK, printing what it sees; without it the dialog waits for the person at the screen.
+//
+// The driver module is sampledrv.dll beside formtool.exe unless --driver names another; its
+// .ini gives the paper lists and the help file.
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
 #include "formtool.h"
 
 namespace formtool {
 namespace {
 
+std::string BesideTool(const char *name) {
+    char path[MAX_PATH] = "";
+    GetModuleFileNameA(nullptr, path, MAX_PATH);
+    char *slash = std::strrchr(path, '\\');
+    if (slash) slash[1] = 0;
+    return std::string(path) + name;
+}
+
+// "1:Tray 1,4:Cassette": value and name of each paper source.
+bool ParseSources(const std::string &text, std::vector<PaperSourceEntry> *out) {
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t comma = text.find(',', start);
+        std::string part = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+        size_t colon = part.find(':');
+        long value = 0;
+        if (colon == std::string::npos || !ParseInt(part.substr(0, colon), &value) || value < 0 || value > 0xFFFF)
+            return false;
+        PaperSourceEntry e{};
+        e.value = static_cast<uint16_t>(value);
+        std::snprintf(e.name, sizeof e.name, "%s", part.substr(colon + 1).c_str());
+        out->push_back(e);
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+// ---- the scripted person -----------------------------------------------------------------
+
+// A visible window of this process with that title; null when there is none.
+HWND FindOwn(const char *title) {
+    HWND w = nullptr;
+    while ((w = FindWindowExA(nullptr, w, nullptr, title)) != nullptr) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(w, &pid);
+        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
+    }
+    return nullptr;
+}
+
+// The window, waited for up to five seconds; or, with gone, null once there is none.
+HWND Await(const char *title, bool gone = false) {
+    for (int i = 0; i < 250; ++i) {
+        HWND w = FindOwn(title);
+        if (gone ? w == nullptr : w != nullptr) return w;
+        Sleep(20);
+    }
+    return gone ? FindOwn(title) : nullptr;
+}
+
+std::string TextOf(HWND w) {
+    char text[512] = "";
+    GetWindowTextA(w, text, sizeof text);
+    return text;
+}
+
+// Reads and closes the message box the dialog shows, when one comes; its text.
+std::string AnswerBox() {
+    HWND box = Await("Form Overlay");
+    if (!box) return "";
+    std::string text;
+    EnumChildWindows(
+        box,
+        [](HWND child, LPARAM out) -> BOOL {
+            char cls[16] = "";
+            GetClassNameA(child, cls, sizeof cls);
+            if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextLengthA(child) > 0)
+                *reinterpret_cast<std::string *>(out) = TextOf(child);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&text));
+    PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    Await("Form Overlay", true);
+    return text;
+}
+
+// Clicks are posted: a click may open a dialog, which then runs on the dialog's thread.
+void Click(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+void AddFormRoad(const std::string &name, const std::string &description) {
+    constexpr int kUseFormName = 2314, kAdd = 2313, kName = 2100, kDescription = 2101;
+    HWND d = Await("Form Settings");
+    if (!d) return;
+    if (SendMessageA(GetDlgItem(d, kUseFormName), BM_GETCHECK, 0, 0) != BST_CHECKED) {
+        std::printf("person: checks \"Use Form Name\"\n");
+        Click(d, kUseFormName);
+        for (int i = 0; i < 250 && SendMessageA(GetDlgItem(d, kUseFormName), BM_GETCHECK, 0, 0) != BST_CHECKED; ++i)
+            Sleep(20);
+    }
+    std::printf("person: clicks \"Add Form Name...\"\n");
+    Click(d, kAdd);
+    HWND a = Await("Add Form");
+    if (!a) {
+        std::printf("person: no Add Form dialog; the library said: %s\n", AnswerBox().c_str());
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    std::printf("person: types \"%s\" and registers it\n", name.c_str());
+    SetWindowTextA(GetDlgItem(a, kName), name.c_str());
+    SetWindowTextA(GetDlgItem(a, kDescription), description.c_str());
+    Click(a, IDOK);
+    for (int i = 0; i < 250 && IsWindow(a) && IsWindowVisible(a); ++i) {
+        if (!FindOwn("Form Overlay")) {
+            Sleep(20);
+            continue;
+        }
+        std::printf("person: the library said: %s\n", AnswerBox().c_str());
+        PostMessageA(a, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        Await("Add Form", true);
+        PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+        return;
+    }
+    for (int i = 0; i < 250 && !IsWindowEnabled(GetDlgItem(d, IDOK)); ++i) Sleep(20);
+    std::printf("person: presses OK\n");
+    std::fflush(stdout);
+    Click(d, IDOK);
+}
+
+int RunFormSettings(const Args &args) {
+    long code = -111, form = 0;
+    std::string driver = BesideTool("sampledrv.dll"), printer = "KX Printer";
+    std::vector<PaperSourceEntry> sources;
+    std::string addForm, description;
+    Args settingsWords;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string &a = args[i];
+        bool hasValue = i + 1 < args.size();
+        if (a == "--code" && hasValue) {
+            if (!ParseInt(args[++i], &code) || code < -32768 || code > 32767)
+                return UsageError("dialog", "the call code is a number from -32768 to 32767");
+        } else if (a == "--form" && hasValue) {
+            if (!ParseInt(args[++i], &form)) return UsageError("dialog", "the form number is a number");
+        } else if (a == "--sources" && hasValue) {
+            if (!ParseSources(args[++i], &sources)) return Fail("cannot read the paper sources \"" + args[i] + "\"");
+        } else if (a == "--driver" && hasValue) {
+            driver = args[++i];
+        } else if (a == "--printer" && hasValue) {
+            printer = args[++i];
+        } else if (a == "--add-form" && hasValue) {
+            addForm = args[++i];
+        } else if (a == "--description" && hasValue) {
+            description = args[++i];
+        } else {
+            settingsWords.push_back(a);
+        }
+    }
+    Settings st = ParseSettings(settingsWords, 0);
+    if (!st.bad.empty()) return Fail(st.bad);
+
+    // The driver keeps its help state between calls; it starts zeroed.
+    HelpWindowState helpState{};
+    int32_t number = static_cast<int32_t>(form);
+    FormSettingsRequest request{};
+    request.printerName = printer.c_str();
+    request.driverModule = driver.c_str();
+    request.settings = &st.s;
+    request.formNumber = &number;
+    request.paperSourceCount = static_cast<uint32_t>(sources.size());
+    request.paperSources = sources.empty() ? nullptr : sources.data();
+    std::thread person;
+    if (!addForm.empty()) person = std::thread(AddFormRoad, addForm, description);
+    int result = KX_EXPORT(KXCreateFormDlgEx)(nullptr, static_cast<int16_t>(code), &request,
+                                                       &helpState);
+    if (person.joinable()) person.join();
+    std::printf("KXCreateFormDlgEx(%ld) = %d\n", code, result);
+    std::printf("form number %ld -> %d\n", form, number);
+    if (result && number != 0) {
+        char text[261] = "";
+        if (KX_EXPORT(KXGetDevFormName)(number, text))
+            std::printf("%s %s\n", number > 0 ? "form" : "file", text);
+    }
+    // Cancelled, or refused before any window: the driver keeps its form number.
+    return result ? kDone : kNotDone;
+}
+
 int RunDialog(const Args &args) {
-    if (args.empty()) return UsageError("dialog", "which dialog: register, remove or browse");
+    if (args.empty()) return UsageError("dialog", "which dialog: formsettings, register, remove or browse");
     const Args rest(args.begin() + 1, args.end());
+    if (args[0] == "formsettings") return RunFormSettings(rest);
     if (args[0] == "register") return RunRegisterDialog(rest);
     if (args[0] == "remove") return RunRemoveDialog(rest);
     if (args[0] == "browse") return RunBrowseDialog(rest);
-    return Fail("unknown dialog \"" + args[0] + "\" (register, remove, browse)");
+    return Fail("unknown dialog \"" + args[0] + "\" (formsettings, register, remove, browse)");
 }
 
 Register dialog({"dialog",
-                 "register PRINTER [--driver PATH] [--library LIB] [--spec N] [--filter 0|1|2] [--code -151|-152|151]"
+                 "formsettings [settings] [--form N] [--code 111 --sources V:NAME,...] [--driver PATH] [--printer NAME] "
+                 "[--add-form NAME [--description TEXT]]"
+                 " | register PRINTER [--driver PATH] [--library LIB] [--spec N] [--filter 0|1|2] [--code -151|-152|151]"
                  " [--register all|NAME,...] [--close]"
                  " | remove PRINTER [--driver PATH] [--library LIB] [--spec N] [--mode 0|1|2] [--code -161|-162|161]"
                  " [--delete NAMES | --delete-all] [--close]"
                  " | browse PRINTER [--library LIB] [--several] [--select TEXT] [--choose NAME,... | --cancel]",
-                 "opens Register to Storage, Delete from Storage or the storage browser as a driver does and "
-                 "prints what the driver gets back; --register, --delete, --choose (and --close) let a scripted "
-                 "person act instead of the one at the screen",
+                 "opens Form Settings (and from it Add Form, Form/File Settings), Register to Storage, Delete from "
+                 "Storage or the storage browser as a driver does and prints what the driver gets back; "
+                 "--add-form, --register, --delete, --choose (and --close) let a scripted person act instead of "
+                 "the one at the screen",
                  RunDialog});
 
 }  // namespace

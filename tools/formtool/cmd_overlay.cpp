@@ -29,13 +29,6 @@
 namespace formtool {
 namespace {
 
-struct Settings {
-    OverlaySettings s{};
-    std::vector<uint16_t> caps = {1, 2};
-    std::string text;
-    std::string bad;  // what is wrong with the first word that could not be read
-};
-
 bool ParsePaper(const std::string &v, PaperSpec *p) {
     struct Named {
         const char *name;
@@ -95,6 +88,8 @@ std::string BadSetting(const std::string &word, const std::string &key) {
         return "\"" + word + "\" is not a setting: settings are key=value words with the keys " + SettingKeys();
     return "unknown setting \"" + word + "\": the keys are " + SettingKeys();
 }
+
+}  // namespace
 
 Settings ParseSettings(const Args &args, size_t from) {
     Settings r;
@@ -156,6 +151,8 @@ Settings ParseSettings(const Args &args, size_t from) {
     if (!outGiven) s.outputPaper = s.paper;
     return r;
 }
+
+namespace {
 
 std::string Describe(SearchResult r) {
     char text[96];

@@ -62,6 +62,16 @@ bool ParseInt(const std::string &text, long *out);
 // A form given by number, or by name through KXGetFormID (a message when there is none).
 bool FormNumber(const std::string &text, int32_t *number);
 
+// The driver's settings from key=value words (res, paper, out, orient, colour, mode, zoom,
+// layout, level, specid, caps, text), starting at args[from].
+struct Settings {
+    OverlaySettings s{};
+    std::vector<uint16_t> caps = {1, 2};
+    std::string text;
+    std::string bad;  // what is wrong with the first word that could not be read
+};
+Settings ParseSettings(const Args &args, size_t from);
+
 // Input checks made before the library is called: empty when the value is usable, else what
 // is wrong with it, the allowed values and the default.
 std::string FormNameProblem(const std::string &name);
