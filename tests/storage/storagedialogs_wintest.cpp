@@ -11,6 +11,7 @@
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
 #include "kxform.h"
+#include "printercomm/forminfo.h"
 #include "storage/jobs.h"
 #include "storage/storageprinter.h"
 #include "support/dialogdriver.h"
@@ -353,6 +354,53 @@ TEST_F(StorageDialogs, RegisterStopsWhenNoStorageNumberIsFree) {
                              });
     EXPECT_EQ(r, 1);
     NothingElseSent();
+    EXPECT_EQ(Count("KXLocal"), 200u);
+}
+
+// The printer's list is read once per registration, not once per form: 24 forms into a storage
+// holding 176 ask the printer as often as one reading of its list does, and fill it up.
+TEST_F(StorageDialogs, RegisteringManyFormsReadsThePrinterOnce) {
+    kxtest::ResetDatabase();
+    for (int i = 1; i <= 24; ++i) MakeForm(("F" + std::string(i < 10 ? "0" : "") + std::to_string(i)).c_str());
+    std::string state;
+    for (int n = 1; n <= 176; ++n) state += "form " + std::to_string(n) + " 1 7 S" + std::to_string(n) + "\n";
+    State(state);
+    auto requests = [&] {
+        size_t lines = 0;
+        for (unsigned char c : kxtest::ReadBytes(sim_ + "\\requests")) lines += c == '\n';
+        return lines;
+    };
+    size_t before = requests();
+    void *block = nullptr;
+    uint32_t count = 0;
+    ASSERT_EQ(kx::GetPrinterFormInfo(nullptr, "KXLocal", lib_.c_str(), 1, &block, &count), 1);
+    kx::FreeStoredForms(block);
+    EXPECT_EQ(count, 176u);
+    const size_t oneReading = requests() - before;
+    EXPECT_GE(oneReading, 1u);
+    size_t during = 0;
+    RegisterParams p{"KXLocal", drv_.c_str(), lib_.c_str(), 3, 0};
+    INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXRegisterHDDFormEx)(nullptr, 151, &p, &help_); },
+                             [&](Person &person) {
+                                 Window d = person.Find(kRegister);
+                                 EXPECT_EQ(d.Rows(2701).size(), 24u);
+                                 d.Click(2722);
+                                 ASSERT_TRUE(Becomes(d, 2723, true));
+                                 size_t start = requests();
+                                 d.Click(2723);
+                                 person.Answer(kBox, IDYES);
+                                 for (int i = 0; i < 400 && Journal().size() < seen_ + 24; ++i) Sleep(50);
+                                 EXPECT_TRUE(Becomes(d, 2, true));
+                                 during = requests() - start;
+                                 d.Click(2);
+                                 person.Gone(kRegister);
+                             });
+    EXPECT_EQ(r, 1);
+    EXPECT_EQ(during, oneReading);
+    for (int i = 1; i <= 24; ++i) {
+        std::string name = "F" + std::string(i < 10 ? "0" : "") + std::to_string(i);
+        EXPECT_EQ(Next().what, "register " + name + " number " + std::to_string(176 + i) + " mono");
+    }
     EXPECT_EQ(Count("KXLocal"), 200u);
 }
 
