@@ -154,13 +154,14 @@ TEST_F(StorageDialogs, BrowserPicksOneName) {
 }
 
 TEST_F(StorageDialogs, BrowserPicksSeveralNames) {
-    State("form 1 1 7 Alpha\nform 2 1 7 Beta\nform 3 1 7 Gamma\nnoFMI Broken\n");
+    State("form 1 1 7 Alpha\nform 2 1 7 Beta\nform 3 1 7 Gamma\nnoFMI Broken\nform 4 1 7 " + std::string(30, 'L') + "\n");
     HGLOBAL selection = Block("Alpha  Gamma Nobody");
     BrowseParams p{"KXNetwork", drv_.c_str(), lib_.c_str(), 2, reinterpret_cast<void **>(&selection)};
     INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXBrowseHDDForm)(nullptr, 171, &p, &help_); },
                              [&](Person &person) {
                                  Window d = person.Find(kBrowse);
                                  EXPECT_FALSE(d.Item(3000));
+                                 // A name longer than the storage holds is not one of its forms: not listed.
                                  EXPECT_EQ(d.Rows(3001), (Words{"Alpha", "Beta", "Gamma", "Broken"}));
                                  EXPECT_EQ(Chosen(d, 3001), (std::vector<int>{0, 2}));
                                  d.Picture("browse-several");
