@@ -75,6 +75,10 @@ HWND FocusOf(const Window &d) {
 
 // Waits until the control's enabled state is the one wanted (the dialog acts on its own thread).
 bool Becomes(const Window &d, int id, bool enabled) {
+    // A message sent to the dialog is answered once its thread is back in its message loop: an
+    // action the person started (after its question was answered) has run to its end by then.
+    DWORD_PTR ignored = 0;
+    SendMessageTimeoutA(d.Handle(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &ignored);
     for (int i = 0; i < 200; ++i) {
         if (d.Enabled(id) == enabled) return true;
         Sleep(25);
@@ -509,6 +513,23 @@ TEST_F(StorageDialogs, DeleteSendsAJobPerAcceptableName) {
     EXPECT_EQ(Next().what, "delete all");
     NothingElseSent();
     EXPECT_EQ(KX_EXPORT(KXRemoveHDD2Form)(nullptr, "KXLocal", drv_.c_str(), 3, 2, nullptr), 0);
+
+    // A printer the spooler refuses: the series ends quietly and the dialog stays usable.
+    r = DriveDialogs([&] { return KX_EXPORT(KXRemoveHDD2Form)(nullptr, "Nowhere", drv_.c_str(), 3, 2, &help_); },
+                     [&](Person &person) {
+                         Window d = person.Find(kDelete);
+                         d.Type(2803, "Alpha Beta");
+                         ASSERT_TRUE(Becomes(d, 2804, true));
+                         d.Click(2804);
+                         person.Answer(kBox, IDYES);
+                         EXPECT_TRUE(Becomes(d, 2803, true));
+                         EXPECT_TRUE(Becomes(d, 2804, true));
+                         EXPECT_TRUE(person.Absent(kBox));
+                         d.Click(2);
+                         person.Gone(kDelete);
+                     });
+    EXPECT_EQ(r, 1);
+    NothingElseSent();
 }
 
 TEST_F(StorageDialogs, ExtendedDeleteBrowsesThePrinter) {
