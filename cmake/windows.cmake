@@ -17,7 +17,7 @@ target_link_libraries(kxcore PUBLIC user32 gdi32 advapi32 winspool shell32)
 configure_file(${CMAKE_SOURCE_DIR}/src/frame/version.rc.in ${CMAKE_BINARY_DIR}/version.rc @ONLY)
 set(KX_RESOURCES ${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_BINARY_DIR}/version.rc
     ${CMAKE_SOURCE_DIR}/src/dialogs/dialogs.rc)
-set_source_files_properties(${CMAKE_SOURCE_DIR}/src/frame/strings.rc PROPERTIES
+set_source_files_properties(${CMAKE_SOURCE_DIR}/src/frame/strings.rc ${CMAKE_BINARY_DIR}/version.rc PROPERTIES
     OBJECT_DEPENDS ${CMAKE_SOURCE_DIR}/src/frame/strings.inc)
 # The dialog templates and bitmaps; control ids shared with the code in dialogs.inc.
 file(GLOB KX_DIALOG_RESOURCE_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/dialogs/*.inc

@@ -47,9 +47,9 @@
  *   Every file, buffer and module a call opens is released before it returns.
  *
  * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: form selection, Edit Form and
- *   print-time confirmation) are present in the export table but answer with 0 and do nothing
- *   else in this version.
+ *   The exports marked "NOT BUILT YET" below (the dialogs: form selection and print-time
+ *   confirmation) are present in the export table but answer with 0 and do nothing else in
+ *   this version.
  *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
@@ -278,6 +278,17 @@ typedef struct FormSettingsRequest {
     PaperSourceEntry *paperSources;
 } FormSettingsRequest;
 
+/* Parameter block of KXEntryFormEditDlgEx. Unlike FormSettingsRequest it has no reserved
+   fields before the paper sources. */
+typedef struct EditFormRequest {
+    const char *printerName;   /* passed on to the driver's callbacks */
+    const char *driverModule;  /* file name of the driver module that exports them */
+    OverlaySettings *settings; /* the driver's current printing settings (specId: paper list) */
+    int32_t *formNumber;       /* in: the driver's form (above 0 named, else a device overlay
+                                  form); out: the form selected, or 0 when it is gone */
+    uint32_t paperSourceCount; /* entries of paperSources (call code 121 only) */
+    PaperSourceEntry *paperSources;
+} EditFormRequest;
 /* Help windows of the library's dialogs, kept by the driver between dialog calls; it should
    start zeroed. Every dialog export refuses a null pointer. */
 typedef struct HelpWindowState {
@@ -288,7 +299,6 @@ typedef struct HelpWindowState {
 } HelpWindowState;
 /* Records of the exports not built yet: their layout comes with them. */
 typedef struct SelectContext SelectContext;
-typedef struct EditFormRequest EditFormRequest;
 typedef struct ConfirmContext ConfirmContext;
 typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
@@ -400,9 +410,13 @@ int KXAPI KXCreateFormDlg(HWND owner, OverlaySettings *settings, const char *pri
 int KXAPI KXCreateFormDlgEx(HWND owner, int16_t callCode, FormSettingsRequest *request,
                             HelpWindowState *help);
 
-/* ---- Edit Form dialog: NOT BUILT YET (each returns 0 and does nothing) --------------- */
+/* ---- Edit Form dialog ------------------------------------------------------------------ */
 
-/* Will run the Edit Form dialog; 1 when it ran and was closed. Ex: callCode -121 or 121. */
+/* Runs the Edit Form dialog, from which the user changes, deletes and registers forms; 1 when
+   it ran and was closed (with "Back" or the close box), 0 when it did not open: a null help
+   state or request, an unknown call code, another Edit Form dialog open (message 650), or a
+   database failure (its message). Ex: callCode -121, or 121 with paper source assignment.
+   Only one Edit Form dialog is open at a time for a Windows user, across drivers. */
 int KXAPI KXEntryFormEditDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                              const char *driverModule, int32_t *formNumber, HelpWindowState *help);
 int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditFormRequest *request,
@@ -700,6 +714,8 @@ KXFORM_STATIC_ASSERT(offsetof(PaperEntry, name) == 12, "PaperEntry.name at 12");
 KXFORM_STATIC_ASSERT(sizeof(PaperSourceEntry) == 28, "PaperSourceEntry is 28 bytes");
 KXFORM_STATIC_ASSERT(offsetof(FormSettingsRequest, paperSourceCount) == 48, "paperSourceCount at 48");
 KXFORM_STATIC_ASSERT(sizeof(FormSettingsRequest) == 64, "FormSettingsRequest is 64 bytes on x64");
+KXFORM_STATIC_ASSERT(offsetof(EditFormRequest, paperSourceCount) == 32, "EditFormRequest.paperSourceCount at 32");
+KXFORM_STATIC_ASSERT(sizeof(EditFormRequest) == 48, "EditFormRequest is 48 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(RegisterHDDRecord) == 24, "RegisterHDDRecord is 24 bytes on x64");
 KXFORM_STATIC_ASSERT(sizeof(HDDFormEntry) == 40, "HDDFormEntry is 40 bytes");
 KXFORM_STATIC_ASSERT(offsetof(StorageRegData, paperText) == 25, "StorageRegData.paperText at 25");

@@ -52,6 +52,14 @@ echo "   Add Form road (the dialogs run on wine's null display driver; at a desk
 echo "   --add-form and choose yourself). The form is in the database at once."
 tool dialog formsettings res=600 --driver 'C:\forms\drv1.dll' --add-form Letterhead --description 'Company letterhead'
 tool list
+echo
+echo "== Edit Form, where forms are changed and deleted: the scripted person renames form 1 through"
+echo "   Change Form, then deletes form 2 with its overlay data through Delete Form data"
+tool show 1
+tool dialog editform --driver 'C:\forms\drv1.dll' --form 1 --rename Invoices
+tool show 1
+tool dialog editform --driver 'C:\forms\drv1.dll' --form 2 --delete
+tool list
 
 # The printer road: printersim, a simulated printer on free loopback ports, holds a few stored
 # forms; a private CUPS (its own socket under build/, no system service) gives wine's spooler

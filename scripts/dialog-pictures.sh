@@ -1,8 +1,8 @@
 #!/bin/sh
-# Pictures of the Form Settings dialogs and their children, as a person sees them, at 96 and at
-# 144 dpi (wine's LogPixels): the dialog tests prepare each database (forms, overlay rows of
-# several settings, paper sources), open the real dialogs under an Xvfb server and take their
-# pictures. PNG files land in build/pictures/<dpi>/.
+# Pictures of the Form Settings and Edit Form dialogs and their children, as a person sees
+# them, at 96 and at 144 dpi (wine's LogPixels): the dialog tests prepare each database
+# (forms, overlay rows of several settings, paper sources), open the real dialogs under an Xvfb
+# server and take their pictures. PNG files land in build/pictures/<dpi>/.
 #   sh scripts/dialog-pictures.sh [dpi...]     default: 96 144
 set -eu
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,7 +26,7 @@ for dpi in ${*:-96 144}; do
     WINEPREFIX=$prefix /usr/lib/wine/wineserver -k >/dev/null 2>&1 || true
     WINEPREFIX=$prefix /usr/lib/wine/wineserver -w >/dev/null 2>&1 || true
     KX_WINE_PREFIX=$prefix KX_WINE_X11=1 KX_BIN_DIR=$bin KX_SCREENSHOT_DIR="Z:$out/bmp" \
-        sh tests/support/wine-run "$bin/dialogs_wintest.exe" --gtest_filter='FormSettings.*' \
+        sh tests/support/wine-run "$bin/dialogs_wintest.exe" --gtest_filter='FormSettings.*:EditForm.*' \
         >"$out/run.log" 2>&1 || { status=1; echo "dialog-pictures: the run at $dpi dpi failed (see $out/run.log)" >&2; }
     rm -rf "$prefix"
     for f in "$out"/bmp/*.bmp; do

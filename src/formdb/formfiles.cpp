@@ -2,6 +2,9 @@
 
 #include <cctype>
 #include <cstring>
+#include <new>
+#include <string>
+#include <vector>
 
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
@@ -35,14 +38,33 @@ struct FilesWork {
 
 }  // namespace
 
-int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
+namespace {
+
+// A file of a group: where it is and where a move takes it.
+struct GroupFileMove {
+    std::string from, to;
+};
+
+// Moves back, last first, what a move that could not be finished had moved.
+void UndoMoves(const std::vector<GroupFileMove> &moved) {
+    for (size_t i = moved.size(); i > 0; --i) {
+        MoveFileReplacing(moved[i - 1].to.c_str(), moved[i - 1].from.c_str());
+    }
+}
+
+}  // namespace
+
+// A form's files are moved whole or not at all: every file that the group names and that is
+// there goes, then the group information file; when one of them cannot be moved (held by
+// another process, no room, no such folder) the files moved so far go back and the result is
+// 0, so that the group and the database keep pointing where the files are. A "No" to one of
+// the questions about an existing target refuses the move before anything is moved: keeping
+// that one file behind would leave the moved group naming the other file of the same name.
+int MoveGroupFiles(void *owner, const char *groupPath, const char *newDirectory, bool ask) {
     auto w = TakeWork<FilesWork>();
     if (!w) return 0;
     LoadMessageText(606, w->question, sizeof w->question);
-    if (!newDirectory) return 0;
-    FileOwner f;
-    GroupInfoHeader h;
-    if (!OpenFormGroup(number, FileMode::Update, w->groupPath, &f, &h)) return 0;
+    if (!groupPath || !newDirectory || !CopyText(w->groupPath, kPathSize, groupPath)) return 0;
     if (!DirectoryOf(w->oldDir, w->groupPath) || !CopyText(w->newDir, kPathSize, newDirectory))
         return 0;
     size_t n = std::strlen(w->newDir);
@@ -51,32 +73,75 @@ int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
         w->newDir[n] = '\\';
         w->newDir[n + 1] = 0;
     }
-    auto move = [&](const char *name) {
-        if (!JoinPath(w->path, w->oldDir, name) || !JoinPath(w->target, w->newDir, name)) return;
-        if (FileExists(w->target) &&
-            ShowMessageText(owner, w->question, kStyleQuestion) == 7)
-            return;
-        MoveFileReplacing(w->path, w->target);
-    };
-    int got = ReadGroupTextChecked(f.get(), h, h.previewFile, w->text);
-    if (got < 0) return 0;
-    if (got && IsNameInGroup(w->text)) move(w->text);
-    got = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
-    if (got < 0) return 0;
-    if (got && IsNameInGroup(w->text) && IsLibraryMadeName(w->text) &&
-        HasExtension(w->text, ".KZ3"))
-        move(w->text);
-    bool ok = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t) {
-        int own = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
-        if (own < 0) return EntryStep::Fail;
-        if (own && IsLibraryMadeName(w->text) && IsNameInGroup(w->text)) move(w->text);
-        return EntryStep::Next;
-    });
-    f.reset();
-    if (!ok) return 0;
-    if (!JoinPath(w->target, w->newDir, FileNameOf(w->groupPath))) return 0;
-    MoveFileReplacing(w->groupPath, w->target);
+    {
+        // The same directory, written another way: nothing to move.
+        char old[kPathSize];
+        size_t m = std::strlen(w->oldDir);
+        if (m + 1 < static_cast<size_t>(kPathSize)) {
+            std::memcpy(old, w->oldDir, m + 1);
+            if (m == 0 || old[m - 1] != '\\') old[m] = '\\', old[m + 1] = 0;
+            if (EqualNoCase(old, w->newDir)) return 1;
+        }
+    }
+    std::vector<GroupFileMove> moves, moved;
+    try {
+        FileOwner f(OpenFile(w->groupPath, FileMode::Update));
+        GroupInfoHeader h;
+        if (!f || !ValidateGroupInfo(f.get(), &h)) return 0;
+        auto add = [&](const char *name) {
+            if (!JoinPath(w->path, w->oldDir, name) || !JoinPath(w->target, w->newDir, name))
+                return false;
+            moves.push_back({w->path, w->target});
+            return true;
+        };
+        int got = ReadGroupTextChecked(f.get(), h, h.previewFile, w->text);
+        if (got < 0) return 0;
+        if (got && IsNameInGroup(w->text) && !add(w->text)) return 0;
+        got = ReadGroupTextChecked(f.get(), h, h.editorFile, w->text);
+        if (got < 0) return 0;
+        if (got && IsNameInGroup(w->text) && IsLibraryMadeName(w->text) &&
+            HasExtension(w->text, ".KZ3") && !add(w->text))
+            return 0;
+        bool ok = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t) {
+            int own = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
+            if (own < 0) return EntryStep::Fail;
+            if (own && IsLibraryMadeName(w->text) && IsNameInGroup(w->text) && !add(w->text))
+                return EntryStep::Fail;
+            return EntryStep::Next;
+        });
+        if (!ok) return 0;
+        moved.reserve(moves.size());
+    } catch (const std::bad_alloc &) {
+        SetMessage(kMsgMemory);
+        return 0;
+    }
+    // The questions come first: a No leaves everything as it is.
+    for (const GroupFileMove &m : moves) {
+        if (!FileExists(m.from.c_str()) || !FileExists(m.to.c_str())) continue;
+        if (ask && ShowMessageText(owner, w->question, kStyleQuestion) == 7) return 0;
+    }
+    for (const GroupFileMove &m : moves) {
+        // A file named twice went with its first name; one that is not there has nothing to
+        // lose.
+        if (!FileExists(m.from.c_str())) continue;
+        if (!MoveFileReplacing(m.from.c_str(), m.to.c_str())) {
+            UndoMoves(moved);
+            return 0;
+        }
+        moved.push_back(m);  // room was reserved: no allocation here
+    }
+    if (!JoinPath(w->target, w->newDir, FileNameOf(w->groupPath)) ||
+        !MoveFileReplacing(w->groupPath, w->target)) {
+        UndoMoves(moved);
+        return 0;
+    }
     return 1;
+}
+
+int MoveFormFiles(void *owner, int32_t number, const char *newDirectory) {
+    char groupPath[kPathSize];
+    if (!newDirectory || !GetGroupInfoPath(number, groupPath)) return 0;
+    return MoveGroupFiles(owner, groupPath, newDirectory, true);
 }
 
 uint32_t GetFormFilesSize(int32_t number) {

@@ -14,12 +14,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "dialogs/editform_win.h"
+#include "formdb/deletion.h"
 #include "formdb/formlist.h"
+#include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/grouplist.h"
 #include "formdb/profile.h"
@@ -569,6 +573,43 @@ int main(int argc, char **argv) {
     rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: 4,096 forms, form 1 "
                            "with 256 entries",
                            std::max(1, iterations / 10), [&] { formSettings.Open(1); }, {}, {}));
+
+    // Edit Form on form 1 (the list of 4,096 names) and Delete Form data on its 256 overlay
+    // entries (the check-box list), closed by the same hook.
+    HelpWindowState help{};
+    OverlaySettings editSettings = kxtest::A4Settings(600);
+    int32_t editNumber = 1;
+    EditFormRequest edit{"KX Printer", formSettings.driver.c_str(), &editSettings, &editNumber, 0, nullptr};
+    rows.push_back(Measure("KXEntryFormEditDlgEx (-121) opened, list filled, closed: 4,096 forms, form 1",
+                           std::max(1, iterations / 10),
+                           [&] {
+                               editNumber = 1;
+                               if (KXEntryFormEditDlgEx(nullptr, -121, &edit, &help) != 1) std::exit(8);
+                           },
+                           {}, {}));
+    rows.push_back(Measure("Delete Form data opened, list filled, cancelled: form 1 with 256 entries",
+                           std::max(1, iterations / 10),
+                           [&] {
+                               auto c = std::make_unique<kx::EditFormContext>();
+                               c->head.helpState = &help;
+                               c->selected = 1;
+                               c->entryCount = kx::GetOverlayEntryCount(1);
+                               c->marks.reset(new uint32_t[c->entryCount]());
+                               if (kx::RunDeleteFormData(nullptr, c.get()) != 2) std::exit(9);
+                           },
+                           {}, {}));
+    // Deleting one entry: the recording of the row above adds entry 256 to form 2's group,
+    // the delete takes it away again with its file.
+    std::vector<uint32_t> marks(kEntries, 0);
+    marks[kEntries - 1] = 1;
+    rows.push_back(Measure("KXGetOverlayForm + DeleteOverlayEntries (that entry), form 2 (255 -> 256 -> 255 entries)",
+                           std::max(1, iterations / 4),
+                           [&] {
+                               if (!KXGetOverlayForm(&fresh, "", 2, path) ||
+                                   !kx::DeleteOverlayEntries(2, marks.data()))
+                                   std::exit(10);
+                           },
+                           {}, {}));
     kx::SetFileOpener(nullptr);
 
     const bool baseline = KX_BENCH_SQLITE != 0;

@@ -702,6 +702,7 @@ TEST_F(FormSettings, HelpTopicsFollowTheModeAndTheHelpClosesWithTheDialog) {
     wc.lpfnWndProc = HelpViewerProc;
     wc.hInstance = GetModuleHandleA(nullptr);
     wc.lpszClassName = "MS_WINHELP";
+    UnregisterClassA("MS_WINHELP", wc.hInstance);  // another test's window procedure
     RegisterClassA(&wc);
     HWND viewer = CreateWindowA("MS_WINHELP", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, wc.hInstance, nullptr);
     ASSERT_NE(viewer, nullptr);

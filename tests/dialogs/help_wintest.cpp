@@ -96,6 +96,7 @@ public:
         wc.lpfnWndProc = WinHelpWindowProc;
         wc.hInstance = GetModuleHandleA(nullptr);
         wc.lpszClassName = "MS_WINHELP";
+        UnregisterClassA("MS_WINHELP", wc.hInstance);  // another test's window procedure
         RegisterClassA(&wc);
         hwnd_ = CreateWindowA("MS_WINHELP", "", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr,
                               wc.hInstance, nullptr);

@@ -6,6 +6,9 @@
 #include <unistd.h>
 #endif
 
+#include <filesystem>
+#include <map>
+
 #include "dbfiles.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
@@ -134,27 +137,68 @@ TEST_F(Maintenance, NamesThatLeaveTheGroupsDirectoryAreNeverDeleted) {
     EXPECT_TRUE(Exists("C:\\NEW\\_V.KZP"));
 }
 
-TEST_F(Maintenance, MoveFormFilesAsksForExistingTargets) {
+// The files of form 1 and where they lie: the bytes of each that is there.
+std::map<std::string, Bytes> FilesOfForm1(const char *dir) {
+    std::map<std::string, Bytes> files;
+    for (const char *name : {"_Z300100.KZP", "_Z300101.KZP", "_Z300102.KZP", "_EDIT.KZ3", "_Z3001.FGP"}) {
+        std::string path = std::string(dir) + "\\" + name;
+        if (Exists(path.c_str()) && !std::filesystem::is_directory(Host(path.c_str())))
+            files[name] = Read(path.c_str());
+    }
+    return files;
+}
+
+TEST_F(Maintenance, MoveFormFilesAsksForExistingTargetsAndNoMovesNothing) {
     MakeForm(1);
     Write("C:\\NEW\\_Z300101.KZP", Bytes(7, 7));
+    auto before = FilesOfForm1("C:\\FORMS");
     kxtest::HostBoxes().questionAnswer = 7;
     int shown = kxtest::HostBoxes().shown;
     uint32_t size = kx::GetFormFilesSize(1);
     char group[261];
     ASSERT_EQ(kx::GetGroupInfoPath(1, group), 1);
     EXPECT_EQ(size, Read(group).size() + 3 * 324);
-    ASSERT_EQ(kx::MoveFormFiles(nullptr, 1, "C:\\NEW"), 1);
+    // No: the move is refused whole, as moving the rest would leave the group naming the
+    // other file of the same name.
+    EXPECT_EQ(kx::MoveFormFiles(nullptr, 1, "C:\\NEW"), 0);
     EXPECT_EQ(kxtest::HostBoxes().shown, shown + 1);
-    EXPECT_TRUE(Exists("C:\\NEW\\_Z300100.KZP"));
-    EXPECT_TRUE(Exists("C:\\FORMS\\_Z300101.KZP"));  // No: both stay where they are
-    EXPECT_EQ(Read("C:\\NEW\\_Z300101.KZP").size(), 7u);
-    EXPECT_TRUE(Exists("C:\\NEW\\_EDIT.KZ3"));
-    EXPECT_TRUE(Exists("C:\\NEW\\_Z3001.FGP"));
-    EXPECT_FALSE(Exists(group));
+    EXPECT_EQ(FilesOfForm1("C:\\FORMS"), before);
+    EXPECT_EQ(Read("C:\\NEW\\_Z300101.KZP"), Bytes(7, 7));
+    EXPECT_FALSE(Exists("C:\\NEW\\_Z300100.KZP"));
+
+    // Yes: every file moves, the one in the way is replaced.
+    kxtest::HostBoxes().questionAnswer = 6;
+    ASSERT_EQ(kx::MoveFormFiles(nullptr, 1, "C:\\NEW"), 1);
+    EXPECT_EQ(FilesOfForm1("C:\\NEW"), before);
+    EXPECT_TRUE(FilesOfForm1("C:\\FORMS").empty());
     ASSERT_EQ(kx::UpdateFormRecord(1, nullptr, nullptr, "C:\\NEW", 0, nullptr, nullptr), 1);
     ASSERT_EQ(kx::GetGroupInfoPath(1, group), 1);
     EXPECT_STREQ(group, "C:\\NEW\\_Z3001.FGP");
     EXPECT_EQ(kx::GetOverlayEntryCount(1), 3u);
+}
+
+TEST_F(Maintenance, MoveFormFilesThatFailsInTheMiddleMovesBackWhatItMoved) {
+    MakeForm(1);
+    auto before = FilesOfForm1("C:\\FORMS");
+    struct Case {
+        const char *what;
+        const char *target;
+        std::string blocker;  // a directory in the way of one file, or none
+    } cases[] = {
+        {"the second entry's file cannot be replaced", "C:\\NEW", "_Z300101.KZP"},
+        {"the group information file cannot be replaced", "C:\\NEW", "_Z3001.FGP"},
+        {"the target folder is missing", "C:\\MISSING", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string blocker = "C:\\NEW\\" + c.blocker;
+        if (!c.blocker.empty()) std::system(("mkdir -p '" + Host(blocker.c_str()) + "'").c_str());
+        EXPECT_EQ(kx::MoveFormFiles(nullptr, 1, c.target), 0);
+        EXPECT_EQ(FilesOfForm1("C:\\FORMS"), before);
+        EXPECT_TRUE(FilesOfForm1("C:\\NEW").empty());
+        if (!c.blocker.empty()) std::system(("rmdir '" + Host(blocker.c_str()) + "'").c_str());
+        EXPECT_EQ(kx::GetOverlayEntryCount(1), 3u);
+    }
 }
 
 #ifndef _WIN32
