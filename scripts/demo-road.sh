@@ -108,8 +108,8 @@ if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-print
         echo "== The storage dialogs, with a scripted person: Register to Storage registers a form"
         echo "   through the driver's callback (storage numbers from the printer's list), Delete from"
         echo "   Storage deletes one by name"
-        tool dialog register KXLocal --driver 'C:\forms\drv2.dll' --library "$kb" --register Invoice || true
-        tool dialog remove KXLocal --driver 'C:\forms\drv2.dll' --library "$kb" --delete "Invoice" || true
+        tool dialog register KXLocal --driver 'C:\forms\drv2.dll' --library "$kb" --register Invoices || true
+        tool dialog remove KXLocal --driver 'C:\forms\drv2.dll' --library "$kb" --delete "Invoices" || true
         for i in $(seq 300); do
             [ "$(wc -l <"$simdir/jobs" 2>/dev/null || echo 0)" -ge 5 ] && break
             sleep 0.1
