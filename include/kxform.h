@@ -46,11 +46,6 @@
  *   file, another process's change fails at once (it does not wait) and reports failure.
  *   Every file, buffer and module a call opens is released before it returns.
  *
- * Not built yet
- *   The exports marked "NOT BUILT YET" below (the dialogs: register to and delete from
- *   storage, and the storage browser) are present in the export table but answer with 0 and
- *   do nothing else in this version.
- *
  * Records the driver passes in memory use the natural x64 alignment of the platform.
  */
 #ifndef KXFORM_H
@@ -319,7 +314,7 @@ typedef struct ConfirmContext {
     int32_t formNumber;          /* 0 = none; negative = a device overlay form */
     uint16_t mode;               /* 1 = the job prints with the form; 2 = it records overlay data */
 } ConfirmContext;
-/* Records of the exports not built yet: their layout comes with them. */
+/* Parameter blocks of the storage dialogs, defined beside their exports below. */
 typedef struct RegisterParams RegisterParams;
 typedef struct RemoveParams RemoveParams;
 /* Parameter block of KXBrowseHDDForm. */
@@ -582,9 +577,28 @@ int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *settings,
 uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings *settings,
                                   uint16_t capabilityCount, uint16_t *capabilities);
 
-/* ---- Register to storage: NOT BUILT YET (each returns 0 and does nothing) ------------ */
+/* ---- Register to storage -------------------------------------------------------------- */
 
-/* Will run the Register to Storage dialog; 1 when it ran. Ex: callCode -152, -151 or 151. */
+/* Parameter block of KXRegisterHDDFormEx. */
+struct RegisterParams {
+    const char *printerName;     /* passed to the driver's callbacks and the printer jobs */
+    const char *driverModule;    /* file name of the driver module that exports them */
+    const char *channelLibrary;  /* bidirectional channel library, or null (code 151 only:
+                                    the printer's stored forms keep their storage numbers) */
+    uint16_t specId;             /* printer specification id of the paper list */
+    uint8_t colourFilter;        /* 0 lists every form; 1 or 2 only forms whose first overlay
+                                    is in colour (1) or black (2) */
+};
+
+/* Runs the Register to Storage dialog: the registered forms whose names the printer's storage
+   accepts (1 to 24 letters, digits and ! % ' ( ) - _), the settings of the selected one,
+   "Select All", "Print List" (a list job after a question) and "Register", which asks and
+   then calls the driver's KXFormRegisterHDD callback (code 151: KXFormRegisterHDDEx with a
+   storage number from 1 to 200, the number of a stored form of the same name, else the lowest
+   free one) for each selected form in list order; a callback that does not answer 1 stops the
+   series. 1 when the dialog ran; 0 for a null help state or params, another code, or when the
+   database cannot be read (its message is shown). Plain exports: codes -151 and -152, never
+   asking the printer. Ex: callCode -152, -151 or 151. */
 int KXAPI KXRegisterHDDForm(HWND owner, const char *printerName, const char *driverModule,
                             uint16_t specId, uint8_t colourFilter, HelpWindowState *help);
 int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *driverModule,
@@ -592,9 +606,25 @@ int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *dr
 int KXAPI KXRegisterHDDFormEx(HWND owner, int16_t callCode, RegisterParams *params,
                               HelpWindowState *help);
 
-/* ---- Delete from storage: NOT BUILT YET (each returns 0 and does nothing) ------------ */
+/* ---- Delete from storage ------------------------------------------------------------- */
 
-/* Will run the Delete from Storage dialog; 1 when it ran. Ex: callCode 161 only. */
+/* Parameter block of KXRemoveHDDFormEx (the layout of RegisterParams). */
+struct RemoveParams {
+    const char *printerName;     /* the printer the jobs go to */
+    const char *driverModule;    /* its driver module (resolutions, help file) */
+    const char *channelLibrary;  /* bidirectional channel library, or null: without it
+                                    "Browse..." and "Thumbnail" stay disabled */
+    uint16_t specId;             /* printer specification id of the sample's resolutions */
+    uint8_t sampleColourMode;    /* 0 both passes, 1 colour, 2 monochrome */
+};
+
+/* Runs the Delete from Storage dialog: "All" or "Selected" forms (one or more names in the
+   field, separated by spaces or tabs), "Delete" (a delete job per acceptable name, or one for
+   all forms, after a question), "Print List", "Print Sample" (the first name) and, with
+   KXRemoveHDDFormEx, "Browse..." (the printer's stored forms) and "Thumbnail" (the printer's
+   web preview of the form, for a network printer). Nothing is sent that the user declined.
+   1 when the dialog ran; 0 for a null help state or params, or another code. Ex: callCode
+   161 only. */
 int KXAPI KXRemoveHDDForm(HWND owner, const char *printerName, const char *driverModule,
                           uint16_t specId, uint8_t sampleColourMode, HelpWindowState *help);
 int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driverModule,
@@ -602,9 +632,15 @@ int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driv
 int KXAPI KXRemoveHDDFormEx(HWND owner, int16_t callCode, RemoveParams *params,
                             HelpWindowState *help);
 
-/* ---- Storage browse: NOT BUILT YET (returns 0) --------------------------------------- */
+/* ---- Storage browse ------------------------------------------------------------------- */
 
-/* Will list the printer's stored forms for the user to pick from; callCode 171 only. */
+/* Lists the printer's stored forms ("Browse List in Storage") for the user to pick one
+   (selectionMode 1) or several; the names of the selection text are selected at first. OK
+   replaces *params->selection with a new handle holding the chosen names separated by single
+   spaces, or frees it and sets it to null when nothing is chosen; Cancel changes nothing.
+   1 when closed with OK; 0 on Cancel, when the printer's list cannot be read ("Cannot connect
+   to printer." is shown), and for another code or a null params, selection pointer or help
+   state (no window). callCode 171 only. */
 int KXAPI KXBrowseHDDForm(HWND owner, int16_t callCode, BrowseParams *params,
                           HelpWindowState *help);
 
@@ -715,6 +751,13 @@ KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, storageNumber) == 4, "HDDFormEntry.s
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, name) == 8, "HDDFormEntry.name at 8");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, paperSource) == 34, "HDDFormEntry.paperSource at 34");
 KXFORM_STATIC_ASSERT(offsetof(HDDFormEntry, side) == 36, "HDDFormEntry.side at 36");
+KXFORM_STATIC_ASSERT(offsetof(RegisterParams, specId) == 24, "RegisterParams.specId at 24");
+KXFORM_STATIC_ASSERT(offsetof(RegisterParams, colourFilter) == 26, "RegisterParams.colourFilter at 26");
+KXFORM_STATIC_ASSERT(sizeof(RegisterParams) == 32, "RegisterParams is 32 bytes on x64");
+KXFORM_STATIC_ASSERT(offsetof(RemoveParams, sampleColourMode) == 26, "RemoveParams.sampleColourMode at 26");
+KXFORM_STATIC_ASSERT(sizeof(RemoveParams) == 32, "RemoveParams is 32 bytes on x64");
+KXFORM_STATIC_ASSERT(offsetof(BrowseParams, selectionMode) == 24, "BrowseParams.selectionMode at 24");
+KXFORM_STATIC_ASSERT(sizeof(BrowseParams) == 40, "BrowseParams is 40 bytes on x64");
 #endif
 
 #endif /* KXFORM_H */

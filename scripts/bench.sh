@@ -100,7 +100,7 @@ sh scripts/build.sh >build/bench-build.log 2>&1 || { tail -40 build/bench-build.
 # The SQLite part of the benchmark is built only where the checked sources are given.
 {
     cmake -S . -B build/win -DKX_SQLITE_DIR="$sqlite_dir" &&
-        cmake --build build/win --target overlay_bench storage_bench -j"$(nproc 2>/dev/null || echo 2)"
+        cmake --build build/win --target overlay_bench storage_bench storagedlg_bench -j"$(nproc 2>/dev/null || echo 2)"
 } >>build/bench-build.log 2>&1 || { tail -40 build/bench-build.log; exit 1; }
 # The program and wine's server run on one processor: each platform call is a round trip to
 # the server, and between two processors its cost varies from run to run by a factor of three
@@ -110,7 +110,22 @@ cpu=${KX_BENCH_CPU:-}
 if [ -z "$cpu" ] && command -v taskset >/dev/null 2>&1; then
     cpu=$(taskset -pc $$ | sed 's/.*: *//; s/.*[-,]//')
 fi
-if [ -n "$cpu" ] && [ "$cpu" != none ]; then
+pin=""
+if [ -n "$cpu" ] && [ "$cpu" != none ]; then pin="taskset -c $cpu"; fi
+# The storage browser's rows need a printer: printersim (and its CUPS queues) as the storage
+# tests' fixture starts it; 20 openings per channel (SNMP walks take a second or more each).
+simdir=$top/build/bench-storagesim
+if [ -x build/host/printersim ] &&
+    sh tools/printersim/fixture.sh start "$simdir" "$top/build/host/printersim" >build/bench-storagesim.log 2>&1 &&
+    [ -s "$simdir/ports" ]; then
+    KX_SIM_DIR=$simdir CUPS_SERVER=$simdir/cups/cups.sock $pin tests/support/wine-run \
+        "$top/build/win/bin/storagedlg_bench.exe" 20 || true
+    echo
+else
+    echo "printersim is not built: the storage browser's rows are left out" >&2
+fi
+sh tools/printersim/fixture.sh stop "$simdir" >/dev/null 2>&1 || true
+if [ -n "$pin" ]; then
     echo "running on processor $cpu" >&2
     taskset -c "$cpu" tests/support/wine-run "$top/build/win/bin/storage_bench.exe" "${1:-200}"
     echo

@@ -108,14 +108,20 @@ if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-print
         echo "== The storage jobs: printed through wine's spooler to the CUPS queue, whose device is"
         echo "   printersim's raw job port ($jobport); the printer carries each job out on its storage"
         cp "$top/dist/bin/sampledrv.dll" "$KX_WINE_PREFIX/drive_c/forms/drv2.dll"
-        printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600,1200,150\r\n' \
+        printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\nRegisterJob=1\r\n[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600,1200,150\r\n' \
             >"$KX_WINE_PREFIX/drive_c/forms/drv2.ini"
         tool storage-regdata Invoice 'C:\forms\drv2.dll' --spec 3 --code 183 --number 3 || true
         tool storage-sample KXLocal Invoice 'C:\forms\drv2.dll' --spec 3 --mode 0 --yes || true
         tool storage-list KXLocal --yes || true
         tool storage-delete KXNetwork Invoice || true
+        echo
+        echo "== The storage dialogs, with a scripted person: Register to Storage registers a form"
+        echo "   through the driver's callback (storage numbers from the printer's list), Delete from"
+        echo "   Storage deletes one by name"
+        tool dialog register KXLocal --driver 'C:\forms\drv2.dll' --library "$kb" --register Invoices || true
+        tool dialog remove KXLocal --driver 'C:\forms\drv2.dll' --library "$kb" --delete "Invoices" || true
         for i in $(seq 300); do
-            [ "$(wc -l <"$simdir/jobs" 2>/dev/null || echo 0)" -ge 3 ] && break
+            [ "$(wc -l <"$simdir/jobs" 2>/dev/null || echo 0)" -ge 5 ] && break
             sleep 0.1
         done
         echo

@@ -295,23 +295,34 @@ int RunEditForm(const Args &args) {
 }
 
 int RunDialog(const Args &args) {
-    if (args.empty()) return UsageError("dialog", "which dialog: formsettings, editform or select");
-    if (args[0] == "formsettings") return RunFormSettings(Args(args.begin() + 1, args.end()));
-    if (args[0] == "editform") return RunEditForm(Args(args.begin() + 1, args.end()));
-    if (args[0] == "select") return RunSelectDialog(Args(args.begin() + 1, args.end()));
-    return Fail("unknown dialog \"" + args[0] + "\" (formsettings, editform, select)");
+    if (args.empty())
+        return UsageError("dialog", "which dialog: formsettings, editform, select, register, remove or browse");
+    const Args rest(args.begin() + 1, args.end());
+    if (args[0] == "formsettings") return RunFormSettings(rest);
+    if (args[0] == "editform") return RunEditForm(rest);
+    if (args[0] == "select") return RunSelectDialog(rest);
+    if (args[0] == "register") return RunRegisterDialog(rest);
+    if (args[0] == "remove") return RunRemoveDialog(rest);
+    if (args[0] == "browse") return RunBrowseDialog(rest);
+    return Fail("unknown dialog \"" + args[0] + "\" (formsettings, editform, select, register, remove, browse)");
 }
 
 Register dialog({"dialog",
                  "formsettings|editform [settings] [--form N] [--code 111|121 --sources V:NAME,...] [--driver PATH] "
                  "[--printer NAME] [--add-form NAME [--description TEXT]] [--rename NAME] [--delete]"
                  " | select [settings] [--variant 1|2|3|ex] [--form N] [--mode 1|2] [--printer NAME | --no-printer]"
-                 " [--channel LIB] [--driver PATH]",
+                 " [--channel LIB] [--driver PATH]"
+                 " | register PRINTER [--driver PATH] [--library LIB] [--spec N] [--filter 0|1|2] [--code -151|-152|151]"
+                 " [--register all|NAME,...] [--close]"
+                 " | remove PRINTER [--driver PATH] [--library LIB] [--spec N] [--mode 0|1|2] [--code -161|-162|161]"
+                 " [--delete NAMES | --delete-all] [--close]"
+                 " | browse PRINTER [--library LIB] [--several] [--select TEXT] [--choose NAME,... | --cancel]",
                  "opens Form Settings (and from it Add Form, Form/File Settings), Edit Form (and from it "
-                 "Change Form, Delete Form data, Register Existing Form) or the form selection (Form Details, "
-                 "or the device overlay file or source) as a driver does; prints the result and the form "
-                 "number the driver gets back; --add-form (formsettings) takes the Add Form road, --rename "
-                 "and --delete (editform) the Change Form and Delete Form data roads, without a person",
+                 "Change Form, Delete Form data, Register Existing Form), the form selection (Form Details, "
+                 "or the device overlay file or source), Register to Storage, Delete from Storage or the "
+                 "storage browser as a driver does and prints what the driver gets back; --add-form, "
+                 "--rename, --delete (editform), --register, --delete (remove), --choose and --close let a "
+                 "scripted person act instead of the one at the screen",
                  RunDialog});
 
 }  // namespace

@@ -84,4 +84,9 @@ std::string BesideTool(const char *name);
 // formtool dialog select: the form selection dialogs (cmd_printtime.cpp).
 int RunSelectDialog(const Args &args);
 
+// formtool dialog register / remove / browse: the storage dialogs (cmd_storagedialog.cpp).
+int RunRegisterDialog(const Args &args);
+int RunRemoveDialog(const Args &args);
+int RunBrowseDialog(const Args &args);
+
 }  // namespace formtool
