@@ -65,10 +65,11 @@ tool list
 # that does not (the question, answered No).
 demo_confirmations() {
     echo
-    echo "== The print-time confirmation before a job: the overlay at 600 dpi fits, nothing is asked;"
-    echo "   on A3 nothing fits and the user is asked (formtool answers No: the job goes on)"
-    tool confirm Invoice res=600 --driver 'C:\forms\drv1.dll' || true
-    tool confirm Invoice res=600 paper=a3 --driver 'C:\forms\drv1.dll' || true
+    echo "== The print-time confirmation before a job (form Invoices, renamed above): the overlay at"
+    echo "   600 dpi fits, nothing is asked; on A3 nothing fits and the user is asked (formtool"
+    echo "   answers No: the job goes on)"
+    tool confirm Invoices res=600 --driver 'C:\forms\drv1.dll' || true
+    tool confirm Invoices res=600 paper=a3 --driver 'C:\forms\drv1.dll' || true
 }
 
 # The printer road: printersim, a simulated printer on free loopback ports, holds a few stored
@@ -136,7 +137,7 @@ if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-print
         echo
         echo "   On the network printer (call code 131) a form that does not fit shows the comparison"
         echo "   dialog \"Cannot find the overlay data\" with the settings that differ:"
-        tool confirm Invoice res=600 paper=a3 orient=landscape --code 131 --printer KXNetwork \
+        tool confirm Invoices res=600 paper=a3 orient=landscape --code 131 --printer KXNetwork \
             --channel 'C:\forms\kbapi.dll' --driver 'C:\forms\drv1.dll' || true
     else
         echo "== (cupsd is not installed: wine's spooler knows no printer, the printer road is skipped)"
