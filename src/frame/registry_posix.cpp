@@ -33,7 +33,9 @@ std::string Path(RegistryRoot root, const char *key) {
     return Lower((std::string(RegistryRootName(root)) + "\\" + (key ? key : "")).c_str());
 }
 
+// A key or value that is not there is an answer, not a failure (see registry_win.cpp).
 bool Fail(PlatformCall call, RegistryRoot root, const char *key, const char *name, int error) {
+    if (error == ENOENT && (call == PlatformCall::OpenKey || call == PlatformCall::ReadValue)) return false;
     NoteRegistryError(call, root, key, name, static_cast<uint32_t>(error));
     return false;
 }

@@ -16,9 +16,13 @@ HKEY RootKey(RegistryRoot root) {
     return HKEY_CURRENT_USER;
 }
 
-// A registry call's result, keeping its failure.
+// A registry call's result, keeping its failure. A key or value that is not there is an answer,
+// not a failure: the library's settings are optional, and a missing one must not stand as the
+// reason of a later failure.
 bool Noted(LONG r, PlatformCall call, RegistryRoot root, const char *key, const char *name) {
     if (r == ERROR_SUCCESS) return true;
+    if (r == ERROR_FILE_NOT_FOUND && (call == PlatformCall::OpenKey || call == PlatformCall::ReadValue))
+        return false;
     NoteRegistryError(call, root, key, name, static_cast<uint32_t>(r));
     return false;
 }

@@ -30,10 +30,10 @@ TEST(RegistrySeam, ValuesReadBackAsWrittenAndOnlyAsTheirType) {
     Fresh();
     char text[32] = "keep";
     uint32_t number = 7;
+    kx::ClearPlatformError();
     EXPECT_FALSE(kx::RegistryKeyExists(kUser, kKey));
     EXPECT_FALSE(kx::RegistryReadText(kUser, kKey, "Name", text, sizeof text));
-    EXPECT_EQ(kx::LastPlatformError().failure, kx::PlatformFailure::NotFound);
-    EXPECT_EQ(LastSentence(), "registry key HKEY_CURRENT_USER\\Software\\KAXON\\KX Platform Test does not exist");
+    EXPECT_EQ(kx::LastPlatformError().failure, kx::PlatformFailure::None);
 
     ASSERT_TRUE(kx::RegistryWriteText(kUser, kKey, "Name", "Invoice"));
     ASSERT_TRUE(kx::RegistryWriteDword(kUser, kKey, "Count", 0x12345678u));
@@ -65,9 +65,11 @@ TEST(RegistrySeam, ValuesReadBackAsWrittenAndOnlyAsTheirType) {
     EXPECT_EQ(std::memcmp(raw, "Invoice", 8), 0);
     EXPECT_FALSE(kx::RegistryReadValue(kUser, kKey, "Name", raw, 7, &got, &type));
 
+    // A value or key that is not there is an answer: it does not replace the error kept before.
+    kx::NotePlatformError(kx::PlatformCall::OpenFile, "C:\\kept", nullptr, 2);
     EXPECT_FALSE(kx::RegistryReadText(kUser, kKey, "Missing", text, sizeof text));
-    EXPECT_EQ(LastSentence(),
-              "registry value HKEY_CURRENT_USER\\Software\\KAXON\\KX Platform Test\\Missing does not exist");
+    EXPECT_FALSE(kx::RegistryReadText(kUser, "Software\\KAXON\\No Such Key", "Name", text, sizeof text));
+    EXPECT_EQ(LastSentence(), "C:\\kept does not exist");
     EXPECT_TRUE(kx::RegistryDeleteValue(kUser, kKey, "Name"));
     EXPECT_FALSE(kx::RegistryReadText(kUser, kKey, "Name", text, sizeof text));
     EXPECT_FALSE(kx::RegistryDeleteValue(kUser, kKey, "Name"));
