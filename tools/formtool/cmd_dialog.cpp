@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "formtool.h"
+#include "person.h"
 
 namespace formtool {
 
@@ -57,55 +58,6 @@ bool ParseSources(const std::string &text, std::vector<PaperSourceEntry> *out) {
 
 // ---- the scripted person -----------------------------------------------------------------
 
-// A visible window of this process with that title; null when there is none.
-HWND FindOwn(const char *title) {
-    HWND w = nullptr;
-    while ((w = FindWindowExA(nullptr, w, nullptr, title)) != nullptr) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
-    }
-    return nullptr;
-}
-
-// The window, waited for up to five seconds; or, with gone, null once there is none.
-HWND Await(const char *title, bool gone = false) {
-    for (int i = 0; i < 250; ++i) {
-        HWND w = FindOwn(title);
-        if (gone ? w == nullptr : w != nullptr) return w;
-        Sleep(20);
-    }
-    return gone ? FindOwn(title) : nullptr;
-}
-
-std::string TextOf(HWND w) {
-    char text[512] = "";
-    GetWindowTextA(w, text, sizeof text);
-    return text;
-}
-
-// Reads and closes the message box the dialog shows, when one comes; its text.
-std::string AnswerBox(int button = IDOK) {
-    HWND box = Await("Form Overlay");
-    if (!box) return "";
-    std::string text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM out) -> BOOL {
-            char cls[16] = "";
-            GetClassNameA(child, cls, sizeof cls);
-            if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextLengthA(child) > 0)
-                *reinterpret_cast<std::string *>(out) = TextOf(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-    Await("Form Overlay", true);
-    return text;
-}
-
-// Clicks are posted: a click may open a dialog, which then runs on the dialog's thread.
-void Click(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 void AddFormRoad(const std::string &name, const std::string &description) {
     constexpr int kUseFormName = 2314, kAdd = 2313, kName = 2100, kDescription = 2101;

@@ -19,11 +19,10 @@
 #include <vector>
 
 #include "formtool.h"
+#include "person.h"
 
 namespace formtool {
 namespace {
-
-constexpr char kQuestionCaption[] = "Form Overlay";
 
 // "--name value" options and flags after the printer name.
 struct Options {
@@ -100,54 +99,14 @@ std::vector<std::string> SplitList(const std::string &text, char separator) {
 
 // ---- the scripted person -----------------------------------------------------------------
 
-HWND FindOwn(const char *title) {
-    HWND w = nullptr;
-    while ((w = FindWindowExA(nullptr, w, nullptr, title)) != nullptr) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
-    }
-    return nullptr;
-}
-
-HWND Await(const char *title, bool gone = false) {
-    for (int i = 0; i < 500; ++i) {
-        HWND w = FindOwn(title);
-        if (gone ? w == nullptr : w != nullptr) return w;
-        Sleep(20);
-    }
-    return gone ? FindOwn(title) : nullptr;
-}
-
-std::string TextOf(HWND w) {
-    char text[512] = "";
-    GetWindowTextA(w, text, sizeof text);
+// The library's question, answered and told on the console.
+std::string AnswerAndTell(int button) {
+    std::string text = AnswerBox(button);
+    if (!text.empty())
+        std::printf("person: the library asked \"%s\": %s\n", text.c_str(), button == IDYES ? "Yes" : "OK");
     return text;
 }
 
-// Reads the message box the dialog shows, answers it and waits until it is gone; its text, or
-// empty when none came.
-std::string AnswerBox(int button) {
-    HWND box = Await(kQuestionCaption);
-    if (!box) return "";
-    std::string text;
-    EnumChildWindows(
-        box,
-        [](HWND child, LPARAM out) -> BOOL {
-            char cls[16] = "";
-            GetClassNameA(child, cls, sizeof cls);
-            if (lstrcmpiA(cls, "Static") == 0 && GetWindowTextLengthA(child) > 0)
-                *reinterpret_cast<std::string *>(out) = TextOf(child);
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&text));
-    PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
-    Await(kQuestionCaption, true);
-    std::printf("person: the library asked \"%s\": %s\n", text.c_str(), button == IDYES ? "Yes" : "OK");
-    return text;
-}
-
-void Click(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
 
 bool AwaitEnabled(HWND dialog, int id) {
     for (int i = 0; i < 500; ++i) {
@@ -204,7 +163,7 @@ void RegisterRoad(const std::string &which, bool close) {
         if (AwaitEnabled(d, 2723)) {
             std::printf("person: clicks \"Register\"\n");
             Click(d, 2723);
-            AnswerBox(IDYES);
+            AnswerAndTell(IDYES);
             AwaitEnabled(d, IDCANCEL);
         } else {
             std::printf("person: nothing to register\n");
@@ -233,7 +192,7 @@ void RemoveRoad(const std::string *names, bool all, bool close) {
         if (AwaitEnabled(d, 2804)) {
             std::printf("person: clicks \"Delete\"\n");
             Click(d, 2804);
-            AnswerBox(IDYES);
+            AnswerAndTell(IDYES);
             AwaitEnabled(d, 2805);
         }
     }
