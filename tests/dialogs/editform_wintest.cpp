@@ -43,18 +43,6 @@ const char kLockKey[] = "Software\\KAXON\\KAXON Zeppa!3 DLL\\EntryEdit";
 
 // ---- acting and waiting ---------------------------------------------------------------------
 
-// What a dialog shows once it has handled what came before.
-template <typename Read, typename T>
-T Soon(Read read, const T &expected) {
-    for (int i = 0; i < 250; ++i) {
-        T v = read();
-        if (v == expected) return v;
-        Sleep(20);
-    }
-    return read();
-}
-#define EXPECT_SOON_EQ(expr, expected) \
-    EXPECT_EQ(Soon([&] { return expr; }, decltype(expr)(expected)), decltype(expr)(expected))
 
 // A key pressed on a control that has the focus, as the keyboard delivers it.
 void Key(const Window &w, int id, UINT vk) {

@@ -65,18 +65,6 @@ void Choose(const Window &w, int id, const std::string &text) {
     SendMessageTimeoutA(w.Handle(), WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
                         reinterpret_cast<LPARAM>(w.Item(id)), SMTO_NORMAL, 5000, &r);
 }
-// What a dialog shows once it has handled what came before (a child dialog that ended, say).
-template <typename Read, typename T>
-T Soon(Read read, const T &expected) {
-    for (int i = 0; i < 250; ++i) {
-        T v = read();
-        if (v == expected) return v;
-        Sleep(20);
-    }
-    return read();
-}
-#define EXPECT_SOON_EQ(expr, expected) \
-    EXPECT_EQ(Soon([&] { return expr; }, decltype(expr)(expected)), decltype(expr)(expected))
 
 // A database record as the file holds it.
 struct Record {
