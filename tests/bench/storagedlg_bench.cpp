@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "formtool/person.h"
 #include "kxform.h"
 
 namespace {
@@ -53,16 +54,6 @@ double Now() {
     QueryPerformanceFrequency(&f);
     QueryPerformanceCounter(&c);
     return double(c.QuadPart) * 1e6 / double(f.QuadPart);
-}
-
-HWND FindOwn(const char *title) {
-    HWND w = nullptr;
-    while ((w = FindWindowExA(nullptr, w, nullptr, title)) != nullptr) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
-    }
-    return nullptr;
 }
 
 }  // namespace
@@ -128,7 +119,7 @@ int main(int argc, char **argv) {
             std::atomic<long> names{-1};
             std::thread person([&] {
                 for (int k = 0; k < 100000; ++k) {
-                    if (HWND d = FindOwn("Browse List in Storage")) {
+                    if (HWND d = formtool::FindOwn("Browse List in Storage")) {
                         shown = Now();
                         names = static_cast<long>(SendDlgItemMessageA(d, 3001, LB_GETCOUNT, 0, 0));
                         PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
