@@ -22,6 +22,7 @@
 #include "frame/bytes.h"
 #include "kxform.h"
 #include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -88,19 +89,11 @@ Bytes OverlayFile(const std::string &description, uint8_t side, uint16_t paperId
 
 // ---- the fixture ----------------------------------------------------------------------------
 
-class EditForm : public ::testing::Test {
+class EditForm : public kxtest::DialogTest {
 protected:
     void SetUp() override {
-        kxtest::ResetDatabase();
         DeleteLockKey();
-        ASSERT_EQ(kx::EnsureProfile(), 1);
-        forms = kxtest::TempDir();
-        ASSERT_EQ(kx::SetCurrentDirSetting(forms.c_str()), 1);
-        std::string dir = kxtest::TempDir();
-        driver = dir + "\\drv.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE));
-        kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
-        settings = kxtest::A4Settings(600);
+        Prepare(kDriverConfig);
     }
     void TearDown() override { EXPECT_FALSE(LockKeyExists()) << "the lock was left behind"; }
 
@@ -170,9 +163,7 @@ protected:
         return files;
     }
 
-    std::string forms, other, driver;
-    OverlaySettings settings{};
-    HelpWindowState help{};
+    std::string other;  // a second forms directory, when a case uses one
 };
 
 // ---- the exports ----------------------------------------------------------------------------
@@ -374,9 +365,7 @@ TEST(EditFormLockChild, OpensWhenTold) {
     HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, kReleaseEvent);
     if (!go || !opened || !release) ExitProcess(kChildOther);
     std::string dir = kxtest::TempDir();
-    std::string driver = dir + "\\drv.dll";
-    CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE);
-    kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
+    std::string driver = kxtest::StandInDriver(dir, "drv", kDriverConfig);
     OverlaySettings settings = kxtest::A4Settings(600);
     HelpWindowState help{};
     int32_t number = 1;

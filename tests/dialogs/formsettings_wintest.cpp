@@ -17,6 +17,7 @@
 #include "frame/bytes.h"
 #include "kxform.h"
 #include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -76,18 +77,10 @@ struct Record {
     uint8_t side;
 };
 
-class FormSettings : public ::testing::Test {
+class FormSettings : public kxtest::DialogTest {
 protected:
     void SetUp() override {
-        kxtest::ResetDatabase();
-        ASSERT_EQ(kx::EnsureProfile(), 1);
-        forms = kxtest::TempDir();
-        ASSERT_EQ(kx::SetCurrentDirSetting(forms.c_str()), 1);
-        std::string dir = kxtest::TempDir();
-        driver = dir + "\\drv.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE));
-        kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
-        settings = kxtest::A4Settings(600);
+        Prepare(kDriverConfig);
     }
 
     // Opens Form Settings through KXCreateFormDlgEx with the driver's form number; the person
@@ -150,9 +143,6 @@ protected:
         return text;
     }
 
-    std::string forms, driver;
-    OverlaySettings settings{};
-    HelpWindowState help{};
 };
 
 // ---- the exports' checks ----------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "kxform.h"
 #include "printercomm/port.h"
 #include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
 #include "support/printersim.h"
 #include "support/settings.h"
 #include "support/wintest.h"
@@ -30,11 +31,7 @@ using kxtest::DriveDialogs;
 using kxtest::Person;
 using kxtest::Window;
 
-std::string Text(uint32_t id) {
-    char text[1024];
-    kx::LoadMessageText(id, text, sizeof text);
-    return text;
-}
+using kxtest::MessageText;
 
 std::string FileText(const std::vector<unsigned char> &b) { return std::string(b.begin(), b.end()); }
 
@@ -54,11 +51,10 @@ protected:
         std::string d = kxtest::TempDir();
         lib_ = kxtest::ChannelCopy(d, "kbtime", kxtest::QueueSections(snmp, kjl));
         ASSERT_FALSE(lib_.empty());
-        drv_ = d + "\\drv.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), drv_.c_str(), FALSE));
-        kxtest::WriteText(d + "\\drv.ini", "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
-                                           "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\n"
-                                           "Resolutions=300,600\r\n");
+        drv_ = kxtest::StandInDriver(d, "drv", "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
+                                               "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\n"
+                                               "Resolutions=300,600\r\n");
+        ASSERT_FALSE(drv_.empty());
         kxtest::WriteText(sim_ + "\\state", "form 3 1 7 Inv\nform 5 2 9 Letter\n");
         settings_ = kxtest::A4Settings(600);
     }
@@ -83,7 +79,7 @@ TEST_F(PrintTimePrinter, ConfirmationAsksTheNetworkPrinterAboutItsStoredForm) {
     INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXSetFormConfirmEx)(nullptr, 131, &c); },
                              [&](Person &p) { box = p.Answer("Form Overlay", IDOK); });
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(box.text, Text(607));
+    EXPECT_EQ(box.text, MessageText(607));
     EXPECT_EQ(box.icon, BoxIcon::Question);
     EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
 
@@ -144,9 +140,9 @@ TEST_F(PrintTimePrinter, OverlaySourcePrintsAtThePrinterAndOpensItsPreview) {
                                  d.Click(IDC_D2_THUMBNAIL);
                                  d.Click(IDC_D2_PRINT_LIST);
                                  BoxSeen ask = p.Answer("Form Overlay", IDYES);
-                                 EXPECT_EQ(ask.text, Text(505));
+                                 EXPECT_EQ(ask.text, MessageText(505));
                                  d.Click(IDC_D2_PRINT_SAMPLE);
-                                 EXPECT_EQ(p.Answer("Form Overlay", IDYES).text, Text(506));
+                                 EXPECT_EQ(p.Answer("Form Overlay", IDYES).text, MessageText(506));
                                  d.Click(IDCANCEL);
                                  p.Gone("Form Selection");
                              });

@@ -13,6 +13,7 @@
 
 #include "kxform.h"
 #include "printercomm/port.h"
+#include "support/dialogfixture.h"
 #include "support/printersim.h"
 #include "support/wintest.h"
 
@@ -50,9 +51,8 @@ protected:
     void State(const std::string &text) { kxtest::WriteText(sim_ + "\\state", text); }
     // A copy of the stand-in driver with a configuration of its own.
     std::string Driver(const std::string &name, const std::string &config) {
-        std::string path = dir_ + "\\" + name + ".dll";
-        EXPECT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), path.c_str(), FALSE));
-        kxtest::WriteText(dir_ + "\\" + name + ".ini", config);
+        std::string path = StandInDriver(dir_, name, config);
+        EXPECT_FALSE(path.empty());
         return path;
     }
     std::vector<std::string> Journal() { return FileLines(sim_ + "\\jobs"); }
