@@ -100,15 +100,7 @@ protected:
     // Opens Edit Form through KXEntryFormEditDlgEx with the driver's form number.
     int Open(int32_t *number, const std::function<void(Person &)> &person, int16_t code = -121,
              std::vector<PaperSourceEntry> sources = {}) {
-        EditFormRequest r{};
-        r.printerName = "KX Printer";
-        r.driverModule = driver.c_str();
-        r.settings = &settings;
-        r.formNumber = number;
-        r.paperSourceCount = static_cast<uint32_t>(sources.size());
-        r.paperSources = sources.empty() ? nullptr : sources.data();
-        return static_cast<int>(DriveDialogs(
-            [&] { return KX_EXPORT(KXEntryFormEditDlgEx)(nullptr, code, &r, &help); }, person));
+        return OpenRequest<EditFormRequest>(KX_EXPORT(KXEntryFormEditDlgEx), number, person, code, sources);
     }
 
     // A named form in the forms directory with overlay entries recorded at the resolutions

@@ -87,15 +87,7 @@ protected:
     // drives it. The export's result.
     int Open(int32_t *number, const std::function<void(Person &)> &person, int16_t code = -111,
              std::vector<PaperSourceEntry> sources = {}) {
-        FormSettingsRequest r{};
-        r.printerName = "KX Printer";
-        r.driverModule = driver.c_str();
-        r.settings = &settings;
-        r.formNumber = number;
-        r.paperSourceCount = static_cast<uint32_t>(sources.size());
-        r.paperSources = sources.empty() ? nullptr : sources.data();
-        return static_cast<int>(DriveDialogs(
-            [&] { return KX_EXPORT(KXCreateFormDlgEx)(nullptr, code, &r, &help); }, person));
+        return OpenRequest<FormSettingsRequest>(KX_EXPORT(KXCreateFormDlgEx), number, person, code, sources);
     }
 
     int32_t AddForm(const char *name, const char *description, uint8_t side = 1) {

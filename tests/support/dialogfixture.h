@@ -6,11 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "formdb/profile.h"
 #include "frame/messages.h"
 #include "kxform.h"
+#include "support/dialogdriver.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -44,6 +47,22 @@ protected:
         driver = StandInDriver(TempDir(), "drv", driverConfig);
         ASSERT_FALSE(driver.empty());
         settings = A4Settings(600);
+    }
+
+    // Opens a dialog export that takes a driver's request (the printer, this driver, the
+    // settings, the form number and the paper sources) with call code code; the person drives
+    // it. The export's result.
+    template <typename Request, typename Export>
+    int OpenRequest(Export call, int32_t *number, const std::function<void(Person &)> &person, int16_t code,
+                    std::vector<PaperSourceEntry> &sources) {
+        Request r{};
+        r.printerName = "KX Printer";
+        r.driverModule = driver.c_str();
+        r.settings = &settings;
+        r.formNumber = number;
+        r.paperSourceCount = static_cast<uint32_t>(sources.size());
+        r.paperSources = sources.empty() ? nullptr : sources.data();
+        return static_cast<int>(DriveDialogs([&] { return call(nullptr, code, &r, &help); }, person));
     }
 
     std::string forms, driver;
