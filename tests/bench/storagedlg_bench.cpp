@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "benchdirs.h"
 #include "formtool/person.h"
 #include "kxform.h"
 
@@ -72,12 +73,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "storagedlg_bench: printersim is not running\n");
         return 1;
     }
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string bin = exe;
-    bin.erase(bin.find_last_of('\\'));
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
+    const std::string bin = benchdirs::ProgramDir();
+    const std::string temp = benchdirs::TempDir();
     const std::string channel = std::string(temp) + "kbbench.dll";
     if (!CopyFileA((bin + "\\kbapi.dll").c_str(), channel.c_str(), FALSE)) {
         std::fprintf(stderr, "storagedlg_bench: no kbapi.dll beside the benchmark\n");
