@@ -12,6 +12,7 @@
 #include "frame/module.h"
 #include "storage/jobs.h"
 #include "allocwatch.h"
+#include "benchdirs.h"
 
 namespace {
 
@@ -33,12 +34,8 @@ int main(int argc, char **argv) {
     if (iterations < 1) iterations = 1;
     kx::SetModuleHandle(GetModuleHandleA(nullptr));
     // A copy of the stand-in driver whose printer specification 4 lists the four resolutions.
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string bin = exe;
-    bin.erase(bin.find_last_of('\\'));
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
+    const std::string bin = benchdirs::ProgramDir();
+    const std::string temp = benchdirs::TempDir();
     std::string driver = std::string(temp) + "benchdrv.dll";
     if (!CopyFileA((bin + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE)) {
         std::fprintf(stderr, "no sampledrv.dll beside the benchmark\n");

@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "benchdirs.h"
+#include "formtool/person.h"
 #include "kxform.h"
 
 namespace {
@@ -55,16 +57,6 @@ double Now() {
     return double(c.QuadPart) * 1e6 / double(f.QuadPart);
 }
 
-HWND FindOwn(const char *title) {
-    HWND w = nullptr;
-    while ((w = FindWindowExA(nullptr, w, nullptr, title)) != nullptr) {
-        DWORD pid = 0;
-        GetWindowThreadProcessId(w, &pid);
-        if (pid == GetCurrentProcessId() && IsWindowVisible(w)) return w;
-    }
-    return nullptr;
-}
-
 }  // namespace
 
 int main(int argc, char **argv) {
@@ -81,12 +73,8 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "storagedlg_bench: printersim is not running\n");
         return 1;
     }
-    char exe[MAX_PATH];
-    GetModuleFileNameA(nullptr, exe, MAX_PATH);
-    std::string bin = exe;
-    bin.erase(bin.find_last_of('\\'));
-    char temp[MAX_PATH];
-    GetTempPathA(MAX_PATH, temp);
+    const std::string bin = benchdirs::ProgramDir();
+    const std::string temp = benchdirs::TempDir();
     const std::string channel = std::string(temp) + "kbbench.dll";
     if (!CopyFileA((bin + "\\kbapi.dll").c_str(), channel.c_str(), FALSE)) {
         std::fprintf(stderr, "storagedlg_bench: no kbapi.dll beside the benchmark\n");
@@ -128,7 +116,7 @@ int main(int argc, char **argv) {
             std::atomic<long> names{-1};
             std::thread person([&] {
                 for (int k = 0; k < 100000; ++k) {
-                    if (HWND d = FindOwn("Browse List in Storage")) {
+                    if (HWND d = formtool::FindOwn("Browse List in Storage")) {
                         shown = Now();
                         names = static_cast<long>(SendDlgItemMessageA(d, 3001, LB_GETCOUNT, 0, 0));
                         PostMessageA(d, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);

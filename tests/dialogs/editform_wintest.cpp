@@ -22,6 +22,7 @@
 #include "frame/bytes.h"
 #include "kxform.h"
 #include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -43,18 +44,6 @@ const char kLockKey[] = "Software\\KAXON\\KAXON Zeppa!3 DLL\\EntryEdit";
 
 // ---- acting and waiting ---------------------------------------------------------------------
 
-// What a dialog shows once it has handled what came before.
-template <typename Read, typename T>
-T Soon(Read read, const T &expected) {
-    for (int i = 0; i < 250; ++i) {
-        T v = read();
-        if (v == expected) return v;
-        Sleep(20);
-    }
-    return read();
-}
-#define EXPECT_SOON_EQ(expr, expected) \
-    EXPECT_EQ(Soon([&] { return expr; }, decltype(expr)(expected)), decltype(expr)(expected))
 
 // A key pressed on a control that has the focus, as the keyboard delivers it.
 void Key(const Window &w, int id, UINT vk) {
@@ -100,34 +89,18 @@ Bytes OverlayFile(const std::string &description, uint8_t side, uint16_t paperId
 
 // ---- the fixture ----------------------------------------------------------------------------
 
-class EditForm : public ::testing::Test {
+class EditForm : public kxtest::DialogTest {
 protected:
     void SetUp() override {
-        kxtest::ResetDatabase();
         DeleteLockKey();
-        ASSERT_EQ(kx::EnsureProfile(), 1);
-        forms = kxtest::TempDir();
-        ASSERT_EQ(kx::SetCurrentDirSetting(forms.c_str()), 1);
-        std::string dir = kxtest::TempDir();
-        driver = dir + "\\drv.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE));
-        kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
-        settings = kxtest::A4Settings(600);
+        Prepare(kDriverConfig);
     }
     void TearDown() override { EXPECT_FALSE(LockKeyExists()) << "the lock was left behind"; }
 
     // Opens Edit Form through KXEntryFormEditDlgEx with the driver's form number.
     int Open(int32_t *number, const std::function<void(Person &)> &person, int16_t code = -121,
              std::vector<PaperSourceEntry> sources = {}) {
-        EditFormRequest r{};
-        r.printerName = "KX Printer";
-        r.driverModule = driver.c_str();
-        r.settings = &settings;
-        r.formNumber = number;
-        r.paperSourceCount = static_cast<uint32_t>(sources.size());
-        r.paperSources = sources.empty() ? nullptr : sources.data();
-        return static_cast<int>(DriveDialogs(
-            [&] { return KX_EXPORT(KXEntryFormEditDlgEx)(nullptr, code, &r, &help); }, person));
+        return OpenRequest<EditFormRequest>(KX_EXPORT(KXEntryFormEditDlgEx), number, person, code, sources);
     }
 
     // A named form in the forms directory with overlay entries recorded at the resolutions
@@ -182,9 +155,7 @@ protected:
         return files;
     }
 
-    std::string forms, other, driver;
-    OverlaySettings settings{};
-    HelpWindowState help{};
+    std::string other;  // a second forms directory, when a case uses one
 };
 
 // ---- the exports ----------------------------------------------------------------------------
@@ -386,9 +357,7 @@ TEST(EditFormLockChild, OpensWhenTold) {
     HANDLE release = OpenEventA(SYNCHRONIZE, FALSE, kReleaseEvent);
     if (!go || !opened || !release) ExitProcess(kChildOther);
     std::string dir = kxtest::TempDir();
-    std::string driver = dir + "\\drv.dll";
-    CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE);
-    kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
+    std::string driver = kxtest::StandInDriver(dir, "drv", kDriverConfig);
     OverlaySettings settings = kxtest::A4Settings(600);
     HelpWindowState help{};
     int32_t number = 1;

@@ -17,6 +17,7 @@
 #include "frame/bytes.h"
 #include "kxform.h"
 #include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -65,18 +66,6 @@ void Choose(const Window &w, int id, const std::string &text) {
     SendMessageTimeoutA(w.Handle(), WM_COMMAND, MAKEWPARAM(id, combo ? CBN_SELCHANGE : LBN_SELCHANGE),
                         reinterpret_cast<LPARAM>(w.Item(id)), SMTO_NORMAL, 5000, &r);
 }
-// What a dialog shows once it has handled what came before (a child dialog that ended, say).
-template <typename Read, typename T>
-T Soon(Read read, const T &expected) {
-    for (int i = 0; i < 250; ++i) {
-        T v = read();
-        if (v == expected) return v;
-        Sleep(20);
-    }
-    return read();
-}
-#define EXPECT_SOON_EQ(expr, expected) \
-    EXPECT_EQ(Soon([&] { return expr; }, decltype(expr)(expected)), decltype(expr)(expected))
 
 // A database record as the file holds it.
 struct Record {
@@ -88,33 +77,17 @@ struct Record {
     uint8_t side;
 };
 
-class FormSettings : public ::testing::Test {
+class FormSettings : public kxtest::DialogTest {
 protected:
     void SetUp() override {
-        kxtest::ResetDatabase();
-        ASSERT_EQ(kx::EnsureProfile(), 1);
-        forms = kxtest::TempDir();
-        ASSERT_EQ(kx::SetCurrentDirSetting(forms.c_str()), 1);
-        std::string dir = kxtest::TempDir();
-        driver = dir + "\\drv.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE));
-        kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
-        settings = kxtest::A4Settings(600);
+        Prepare(kDriverConfig);
     }
 
     // Opens Form Settings through KXCreateFormDlgEx with the driver's form number; the person
     // drives it. The export's result.
     int Open(int32_t *number, const std::function<void(Person &)> &person, int16_t code = -111,
              std::vector<PaperSourceEntry> sources = {}) {
-        FormSettingsRequest r{};
-        r.printerName = "KX Printer";
-        r.driverModule = driver.c_str();
-        r.settings = &settings;
-        r.formNumber = number;
-        r.paperSourceCount = static_cast<uint32_t>(sources.size());
-        r.paperSources = sources.empty() ? nullptr : sources.data();
-        return static_cast<int>(DriveDialogs(
-            [&] { return KX_EXPORT(KXCreateFormDlgEx)(nullptr, code, &r, &help); }, person));
+        return OpenRequest<FormSettingsRequest>(KX_EXPORT(KXCreateFormDlgEx), number, person, code, sources);
     }
 
     int32_t AddForm(const char *name, const char *description, uint8_t side = 1) {
@@ -162,9 +135,6 @@ protected:
         return text;
     }
 
-    std::string forms, driver;
-    OverlaySettings settings{};
-    HelpWindowState help{};
 };
 
 // ---- the exports' checks ----------------------------------------------------------------------

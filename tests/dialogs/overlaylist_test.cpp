@@ -6,21 +6,14 @@
 #include <string>
 
 #include "dialogs/overlaylist.h"
+#include "support/settings.h"
 
 namespace {
 
 using kx::OverlayEntry;
 using kx::PaperLookup;
 
-PaperEntry Paper(uint16_t id, uint16_t width, uint16_t length, const char *name) {
-    PaperEntry p{};
-    p.valid = 1;
-    p.paperId = id;
-    p.width = width;
-    p.length = length;
-    std::snprintf(p.name, sizeof p.name, "%s", name);
-    return p;
-}
+using kxtest::Paper;
 
 const PaperEntry kPapers[] = {
     Paper(9, 2100, 2970, "A4"),           Paper(256, 0, 0, "User size"),

@@ -13,6 +13,7 @@
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "support/faultfile.h"
+#include "support/settings.h"
 #include "support/dialogdriver.h"
 #include "support/wintest.h"
 
@@ -24,15 +25,7 @@ using kxtest::Window;
 
 constexpr const char *kGroup = "C:\\FORMS\\_Z3001.FGP";
 
-PaperEntry Paper(uint16_t id, uint16_t width, uint16_t length, const char *name) {
-    PaperEntry p{};
-    p.valid = 1;
-    p.paperId = id;
-    p.width = width;
-    p.length = length;
-    std::snprintf(p.name, sizeof p.name, "%s", name);
-    return p;
-}
+using kxtest::Paper;
 const PaperEntry kPapers[] = {Paper(9, 2100, 2970, "A4 210 x 297 mm"),
                               Paper(8, 2970, 4200, "A3 297 x 420 mm"),
                               Paper(256, 0, 0, "User Defined Size")};

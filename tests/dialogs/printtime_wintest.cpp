@@ -22,6 +22,7 @@
 #include "overlay/confirm.h"
 #include "overlay/search.h"
 #include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -39,11 +40,7 @@ const char kDriverConfig[] =
     "[PrinterSpec3]\r\nModel=KX-3000\r\nResolutions=300,600\r\n"
     "Papers1=9,2100,2970,A4 210 x 297 mm;8,2970,4200,A3 297 x 420 mm\r\n";
 
-std::string Text(uint32_t id) {
-    char text[1024];
-    kx::LoadMessageText(id, text, sizeof text);
-    return text;
-}
+using kxtest::MessageText;
 
 struct Record {
     int32_t number;
@@ -51,18 +48,10 @@ struct Record {
     uint8_t side;
 };
 
-class PrintTime : public ::testing::Test {
+class PrintTime : public kxtest::DialogTest {
 protected:
     void SetUp() override {
-        kxtest::ResetDatabase();
-        ASSERT_EQ(kx::EnsureProfile(), 1);
-        forms = kxtest::TempDir();
-        ASSERT_EQ(kx::SetCurrentDirSetting(forms.c_str()), 1);
-        std::string dir = kxtest::TempDir();
-        driver = dir + "\\drv.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), driver.c_str(), FALSE));
-        kxtest::WriteText(dir + "\\drv.ini", kDriverConfig);
-        settings = kxtest::A4Settings(600);
+        Prepare(kDriverConfig);
     }
 
     int32_t AddForm(const char *name, const char *description) {
@@ -112,9 +101,6 @@ protected:
         return text;
     }
 
-    std::string forms, driver;
-    OverlaySettings settings{};
-    HelpWindowState help{};
 };
 
 // ---- the confirmation -------------------------------------------------------------------------
@@ -184,11 +170,11 @@ TEST_F(PrintTime, ConfirmationQuestionsAsTheBoxesShowThem) {
                                  });
         EXPECT_EQ(r, c.result) << c.what;
         if (!c.id) continue;
-        EXPECT_EQ(box.text, Text(c.id)) << c.what;
+        EXPECT_EQ(box.text, MessageText(c.id)) << c.what;
         EXPECT_EQ(box.caption, "Form Overlay") << c.what;
         EXPECT_EQ(box.icon, c.icon) << c.what;
         EXPECT_EQ(box.buttons, (std::vector<std::string>{"&Yes", "&No"})) << c.what;
-        if (c.then) EXPECT_EQ(second.text, Text(c.then)) << c.what;
+        if (c.then) EXPECT_EQ(second.text, MessageText(c.then)) << c.what;
     }
     EXPECT_EQ(Database(), before) << "a confirmation changed the database";
 }
@@ -329,7 +315,7 @@ TEST_F(PrintTime, FileSelectionChecksTheFileAndSavesItAsTheDeviceOverlayForPrint
                 SetWindowTextA(d.Item(IDC_D1_FILE), c.text.c_str());
                 d.Click(IDOK);
                 BoxSeen box = p.Answer("Form Overlay");
-                EXPECT_EQ(box.text, Text(c.id)) << c.text;
+                EXPECT_EQ(box.text, MessageText(c.id)) << c.text;
                 EXPECT_EQ(box.icon, BoxIcon::Stop) << c.text;
                 EXPECT_TRUE(d.Exists()) << c.text;
             }
@@ -399,9 +385,9 @@ TEST_F(PrintTime, OverlaySourceSavesAStoredFormWithItsSide) {
             // A name the storage does not accept is refused, for Print Sample and for OK.
             SetWindowTextA(d.Item(IDC_D2_STORAGE_NAME), "bad name");
             d.Click(IDC_D2_PRINT_SAMPLE);
-            EXPECT_EQ(p.Answer("Form Overlay").text, Text(405));
+            EXPECT_EQ(p.Answer("Form Overlay").text, MessageText(405));
             d.Click(IDOK);
-            EXPECT_EQ(p.Answer("Form Overlay").text, Text(405));
+            EXPECT_EQ(p.Answer("Form Overlay").text, MessageText(405));
             SetWindowTextA(d.Item(IDC_D2_STORAGE_NAME), "FORM2");
             d.Click(IDC_BACK);
             d.Click(IDOK);

@@ -13,47 +13,31 @@
 #include "printercomm/forminfo.h"
 #include "printercomm/port.h"
 #include "overlay/storedform.h"
+#include "support/printersim.h"
 #include "support/wintest.h"
 
 namespace {
 
-// A Unix path as wine shows it.
-std::string WinePath(const std::string &unix) {
-    std::string p = "Z:" + unix;
-    for (char &c : p) {
-        if (c == '/') c = '\\';
-    }
-    return p;
-}
-
 class Printer : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char *dir = std::getenv("KX_SIM_DIR");
-        if (!dir) {
-            GTEST_SKIP() << "KX_SIM_DIR not set: run through ctest";
+        kxtest::Printersim sim = kxtest::FindPrintersim();
+        if (!sim.missing.empty()) {
+            GTEST_SKIP() << sim.missing;
         }
-        sim_ = WinePath(dir);
-        std::vector<unsigned char> ports = kxtest::ReadBytes(sim_ + "\\ports");
-        if (ports.empty()) {
-            GTEST_SKIP() << "printersim is not running (build the host tree)";
-        }
-        std::string line(ports.begin(), ports.end());
-        ASSERT_EQ(std::sscanf(line.c_str(), "snmp %d kjl %d", &snmp_, &kjl_), 2);
+        sim_ = sim.dir;
+        ASSERT_EQ(std::sscanf(sim.ports.c_str(), "snmp %d kjl %d", &snmp_, &kjl_), 2);
         // A copy of the stand-in library with a configuration of its own.
         dir_ = kxtest::TempDir();
-        lib_ = dir_ + "\\kbtest.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\kbapi.dll").c_str(), lib_.c_str(), FALSE));
         char ini[1024];
         std::snprintf(ini, sizeof ini,
                       "[Network]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\n"
                       "[Local]\r\naddress=127.0.0.1\r\nkjlPort=%d\r\n"
                       "[Both]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\nkjlPort=%d\r\n"
-                      "[Down]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\nkjlPort=%d\r\nfail=SNMP,KJL\r\n"
-                      "[KXNetwork]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\n"
-                      "[KXLocal]\r\naddress=127.0.0.1\r\nkjlPort=%d\r\n",
-                      snmp_, kjl_, snmp_, kjl_, snmp_, kjl_, snmp_, kjl_);
-        kxtest::WriteText(dir_ + "\\kbtest.ini", ini);
+                      "[Down]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\nkjlPort=%d\r\nfail=SNMP,KJL\r\n",
+                      snmp_, kjl_, snmp_, kjl_, snmp_, kjl_);
+        lib_ = kxtest::ChannelCopy(dir_, "kbtest", ini + kxtest::QueueSections(snmp_, kjl_));
+        ASSERT_FALSE(lib_.empty());
         State("address 192.0.2.7\nform 3 1 7 Invoice\nnoFMI Blank\nform 5 2 9 Letter head\n");
         ASSERT_EQ(kx::LoadChannelLibrary(lib_.c_str(), lib), 1);
     }
@@ -221,18 +205,8 @@ TEST_F(SpoolerPrinter, ListingExports) {
 // column plus one that ends each walk, in each of the two passes.
 TEST_F(SpoolerPrinter, RequestsPerList) {
     auto requests = [&] {
-        std::vector<unsigned char> bytes = kxtest::ReadBytes(sim_ + "\\requests");
+        std::vector<std::string> lines = kxtest::FileLines(sim_ + "\\requests");
         kxtest::WriteText(sim_ + "\\requests", "");
-        std::vector<std::string> lines;
-        std::string line;
-        for (unsigned char c : bytes) {
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line += static_cast<char>(c);
-            }
-        }
         return lines;
     };
     requests();

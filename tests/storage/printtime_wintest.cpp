@@ -18,6 +18,8 @@
 #include "kxform.h"
 #include "printercomm/port.h"
 #include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
+#include "support/printersim.h"
 #include "support/settings.h"
 #include "support/wintest.h"
 
@@ -29,45 +31,30 @@ using kxtest::DriveDialogs;
 using kxtest::Person;
 using kxtest::Window;
 
-std::string Text(uint32_t id) {
-    char text[1024];
-    kx::LoadMessageText(id, text, sizeof text);
-    return text;
-}
+using kxtest::MessageText;
 
 std::string FileText(const std::vector<unsigned char> &b) { return std::string(b.begin(), b.end()); }
 
 class PrintTimePrinter : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char *dir = std::getenv("KX_SIM_DIR");
-        if (!dir) GTEST_SKIP() << "KX_SIM_DIR not set: run through ctest";
-        sim_ = "Z:" + std::string(dir);
-        for (char &c : sim_)
-            if (c == '/') c = '\\';
-        std::string ports = FileText(kxtest::ReadBytes(sim_ + "\\ports"));
-        if (ports.empty()) GTEST_SKIP() << "printersim is not running (build the host tree)";
+        kxtest::Printersim sim = kxtest::FindPrintersim();
+        if (!sim.missing.empty()) GTEST_SKIP() << sim.missing;
+        sim_ = sim.dir;
         int snmp = 0, kjl = 0, job = 0;
-        ASSERT_EQ(std::sscanf(ports.c_str(), "snmp %d kjl %d job %d", &snmp, &kjl, &job), 3);
+        ASSERT_EQ(std::sscanf(sim.ports.c_str(), "snmp %d kjl %d job %d", &snmp, &kjl, &job), 3);
         char port[261];
         if (!kx::GetPrinterPortName("KXLocal", port, sizeof port))
             GTEST_SKIP() << "no CUPS queue KXLocal (is cupsd installed?)";
         kxtest::ResetDatabase();
         ASSERT_EQ(kx::EnsureProfile(), 1);
         std::string d = kxtest::TempDir();
-        lib_ = d + "\\kbtime.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\kbapi.dll").c_str(), lib_.c_str(), FALSE));
-        char ini[512];
-        std::snprintf(ini, sizeof ini,
-                      "[KXNetwork]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\n"
-                      "[KXLocal]\r\naddress=127.0.0.1\r\nkjlPort=%d\r\n",
-                      snmp, kjl);
-        kxtest::WriteText(d + "\\kbtime.ini", ini);
-        drv_ = d + "\\drv.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), drv_.c_str(), FALSE));
-        kxtest::WriteText(d + "\\drv.ini", "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
-                                           "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\n"
-                                           "Resolutions=300,600\r\n");
+        lib_ = kxtest::ChannelCopy(d, "kbtime", kxtest::QueueSections(snmp, kjl));
+        ASSERT_FALSE(lib_.empty());
+        drv_ = kxtest::StandInDriver(d, "drv", "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
+                                               "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\n"
+                                               "Resolutions=300,600\r\n");
+        ASSERT_FALSE(drv_.empty());
         kxtest::WriteText(sim_ + "\\state", "form 3 1 7 Inv\nform 5 2 9 Letter\n");
         settings_ = kxtest::A4Settings(600);
     }
@@ -79,11 +66,7 @@ protected:
         EXPECT_EQ(kx::AddFormRecord(n, "P", "", ("\x01" + name).c_str(), 1), 1);
         return n;
     }
-    size_t JournalLines() {
-        size_t n = 0;
-        for (unsigned char c : kxtest::ReadBytes(sim_ + "\\jobs")) n += c == '\n';
-        return n;
-    }
+    size_t JournalLines() { return kxtest::FileLines(sim_ + "\\jobs").size(); }
 
     std::string sim_, lib_, drv_;
     OverlaySettings settings_{};
@@ -96,7 +79,7 @@ TEST_F(PrintTimePrinter, ConfirmationAsksTheNetworkPrinterAboutItsStoredForm) {
     INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXSetFormConfirmEx)(nullptr, 131, &c); },
                              [&](Person &p) { box = p.Answer("Form Overlay", IDOK); });
     EXPECT_EQ(r, 0);
-    EXPECT_EQ(box.text, Text(607));
+    EXPECT_EQ(box.text, MessageText(607));
     EXPECT_EQ(box.icon, BoxIcon::Question);
     EXPECT_EQ(box.buttons, std::vector<std::string>{"OK"});
 
@@ -157,9 +140,9 @@ TEST_F(PrintTimePrinter, OverlaySourcePrintsAtThePrinterAndOpensItsPreview) {
                                  d.Click(IDC_D2_THUMBNAIL);
                                  d.Click(IDC_D2_PRINT_LIST);
                                  BoxSeen ask = p.Answer("Form Overlay", IDYES);
-                                 EXPECT_EQ(ask.text, Text(505));
+                                 EXPECT_EQ(ask.text, MessageText(505));
                                  d.Click(IDC_D2_PRINT_SAMPLE);
-                                 EXPECT_EQ(p.Answer("Form Overlay", IDYES).text, Text(506));
+                                 EXPECT_EQ(p.Answer("Form Overlay", IDYES).text, MessageText(506));
                                  d.Click(IDCANCEL);
                                  p.Gone("Form Selection");
                              });
@@ -167,9 +150,7 @@ TEST_F(PrintTimePrinter, OverlaySourcePrintsAtThePrinterAndOpensItsPreview) {
     for (int i = 0; i < 600 && JournalLines() < before + 2; ++i) Sleep(100);
     ASSERT_EQ(JournalLines(), before + 2) << "the list and sample jobs did not arrive at the printer";
     std::string journal = FileText(kxtest::ReadBytes(sim_ + "\\jobs"));
-    std::vector<std::string> lines;
-    for (size_t at = 0, nl; (nl = journal.find('\n', at)) != std::string::npos; at = nl + 1)
-        lines.push_back(journal.substr(at, nl - at));
+    std::vector<std::string> lines = kxtest::FileLines(sim_ + "\\jobs");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_NE(lines[lines.size() - 2].find(" list "), std::string::npos) << journal;
     EXPECT_NE(lines.back().find(" sample Inv "), std::string::npos) << journal;

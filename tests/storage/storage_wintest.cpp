@@ -307,16 +307,7 @@ TEST_F(StoragePrinter, WebPreviewOpensTheEncodedAddress) {
     auto opened = [&](size_t n) {
         std::vector<std::string> urls;
         for (int i = 0; i < 300; ++i) {
-            urls.clear();
-            std::string line;
-            for (unsigned char c : kxtest::ReadBytes(log)) {
-                if (c == '\n') {
-                    urls.push_back(line);
-                    line.clear();
-                } else if (c != '\r') {
-                    line += static_cast<char>(c);
-                }
-            }
+            urls = kxtest::FileLines(log);
             if (urls.size() >= n) break;
             Sleep(100);
         }

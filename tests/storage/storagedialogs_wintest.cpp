@@ -86,6 +86,16 @@ bool Becomes(const Window &d, int id, bool enabled) {
     return false;
 }
 
+// In Register to Storage: Select All, then Register, answering Yes to its question; false when
+// Register did not become usable after Select All.
+bool RegisterAll(Person &person, Window &d) {
+    d.Click(2722);
+    if (!Becomes(d, 2723, true)) return false;
+    d.Click(2723);
+    person.Answer(kBox, IDYES);
+    return true;
+}
+
 class StorageDialogs : public kxtest::StoragePrinter {
 protected:
     // A registered form with one recorded overlay (its file written, so that it has a date).
@@ -324,10 +334,7 @@ TEST_F(StorageDialogs, RegisterWithoutTheDriverLeavesTheDialogUsable) {
         INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXRegisterHDDFormEx)(nullptr, c.code, &p, &help_); },
                                  [&](Person &person) {
                                      Window d = person.Find(kRegister);
-                                     d.Click(2722);
-                                     ASSERT_TRUE(Becomes(d, 2723, true));
-                                     d.Click(2723);
-                                     person.Answer(kBox, IDYES);
+                                     ASSERT_TRUE(RegisterAll(person, d));
                                      for (int id : {2701, 2702, 2722, 2723, 2, 9})
                                          EXPECT_TRUE(Becomes(d, id, true)) << "control " << id;
                                      d.Click(2);
@@ -349,10 +356,7 @@ TEST_F(StorageDialogs, RegisterStopsWhenNoStorageNumberIsFree) {
     INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXRegisterHDDFormEx)(nullptr, 151, &p, &help_); },
                              [&](Person &person) {
                                  Window d = person.Find(kRegister);
-                                 d.Click(2722);
-                                 ASSERT_TRUE(Becomes(d, 2723, true));
-                                 d.Click(2723);
-                                 person.Answer(kBox, IDYES);
+                                 ASSERT_TRUE(RegisterAll(person, d));
                                  EXPECT_TRUE(Becomes(d, 2, true));
                                  d.Click(2);
                                  person.Gone(kRegister);
@@ -451,10 +455,7 @@ TEST_F(StorageDialogs, PlainRegistrationThroughTheDriver) {
         [&](Person &person) {
             Window d = person.Find(kRegister);
             EXPECT_EQ(d.Rows(2701), (Words{"Delta"}));
-            d.Click(2722);
-            ASSERT_TRUE(Becomes(d, 2723, true));
-            d.Click(2723);
-            person.Answer(kBox, IDYES);
+            ASSERT_TRUE(RegisterAll(person, d));
             EXPECT_TRUE(Becomes(d, 2, true));
             d.Click(2);
             person.Gone(kRegister);
@@ -622,10 +623,7 @@ TEST_F(StorageDialogs, RoundTripThroughTheDialogs) {
     INT_PTR r = DriveDialogs([&] { return KX_EXPORT(KXRegisterHDDFormEx)(nullptr, 151, &reg, &help_); },
                              [&](Person &person) {
                                  Window d = person.Find(kRegister);
-                                 d.Click(2722);
-                                 ASSERT_TRUE(Becomes(d, 2723, true));
-                                 d.Click(2723);
-                                 person.Answer(kBox, IDYES);
+                                 ASSERT_TRUE(RegisterAll(person, d));
                                  EXPECT_TRUE(Becomes(d, 2, true));
                                  d.Click(2702);
                                  person.Answer(kBox, IDYES);

@@ -13,17 +13,11 @@
 
 #include "kxform.h"
 #include "printercomm/port.h"
+#include "support/dialogfixture.h"
+#include "support/printersim.h"
 #include "support/wintest.h"
 
 namespace kxtest {
-
-inline std::string WinePath(const std::string &unix) {
-    std::string p = "Z:" + unix;
-    for (char &c : p) {
-        if (c == '/') c = '\\';
-    }
-    return p;
-}
 
 inline std::string Text(const std::vector<unsigned char> &b) { return std::string(b.begin(), b.end()); }
 
@@ -35,11 +29,10 @@ struct ArrivedJob {
 class StoragePrinter : public ::testing::Test {
 protected:
     void SetUp() override {
-        const char *dir = std::getenv("KX_SIM_DIR");
-        if (!dir) GTEST_SKIP() << "KX_SIM_DIR not set: run through ctest";
-        sim_ = WinePath(dir);
-        std::string ports = Text(kxtest::ReadBytes(sim_ + "\\ports"));
-        if (ports.empty()) GTEST_SKIP() << "printersim is not running (build the host tree)";
+        Printersim sim = FindPrintersim();
+        if (!sim.missing.empty()) GTEST_SKIP() << sim.missing;
+        sim_ = sim.dir;
+        const std::string &ports = sim.ports;
         int job = 0;
         ASSERT_EQ(std::sscanf(ports.c_str(), "snmp %d kjl %d job %d", &snmp_, &kjl_, &job), 3);
         size_t http = ports.find(" http ");
@@ -48,14 +41,8 @@ protected:
         if (!kx::GetPrinterPortName("KXLocal", port, sizeof port))
             GTEST_SKIP() << "no CUPS queue KXLocal (is cupsd installed?)";
         dir_ = kxtest::TempDir();
-        lib_ = dir_ + "\\kbstore.dll";
-        ASSERT_TRUE(CopyFileA((kxtest::BinDir() + "\\kbapi.dll").c_str(), lib_.c_str(), FALSE));
-        char ini[512];
-        std::snprintf(ini, sizeof ini,
-                      "[KXNetwork]\r\naddress=127.0.0.1\r\nsnmpPort=%d\r\n"
-                      "[KXLocal]\r\naddress=127.0.0.1\r\nkjlPort=%d\r\n",
-                      snmp_, kjl_);
-        kxtest::WriteText(dir_ + "\\kbstore.ini", ini);
+        lib_ = ChannelCopy(dir_, "kbstore", QueueSections(snmp_, kjl_));
+        ASSERT_FALSE(lib_.empty());
         drv_ = Driver("drv", "[Driver]\r\nSpecIds=3,4\r\nCapabilities=1,2\r\nRegisterJob=1\r\n"
                              "[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600\r\n"
                              "[PrinterSpec4]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600,1200,150\r\n");
@@ -64,24 +51,11 @@ protected:
     void State(const std::string &text) { kxtest::WriteText(sim_ + "\\state", text); }
     // A copy of the stand-in driver with a configuration of its own.
     std::string Driver(const std::string &name, const std::string &config) {
-        std::string path = dir_ + "\\" + name + ".dll";
-        EXPECT_TRUE(CopyFileA((kxtest::BinDir() + "\\sampledrv.dll").c_str(), path.c_str(), FALSE));
-        kxtest::WriteText(dir_ + "\\" + name + ".ini", config);
+        std::string path = StandInDriver(dir_, name, config);
+        EXPECT_FALSE(path.empty());
         return path;
     }
-    std::vector<std::string> Journal() {
-        std::vector<std::string> lines;
-        std::string line;
-        for (unsigned char c : kxtest::ReadBytes(sim_ + "\\jobs")) {
-            if (c == '\n') {
-                lines.push_back(line);
-                line.clear();
-            } else {
-                line += static_cast<char>(c);
-            }
-        }
-        return lines;
-    }
+    std::vector<std::string> Journal() { return FileLines(sim_ + "\\jobs"); }
     // The next job that arrives at the printer (the spooler delivers them in order).
     ArrivedJob Next() {
         std::vector<std::string> lines;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "storage/texts.h"
+#include "support/settings.h"
 
 namespace {
 
@@ -52,15 +53,7 @@ TEST(SettingsTexts, SingleValues) {
     }
 }
 
-PaperEntry Paper(uint16_t id, uint16_t width, uint16_t length, const char *name) {
-    PaperEntry e{};
-    e.valid = 1;
-    e.width = width;
-    e.length = length;
-    e.paperId = id;
-    std::strncpy(e.name, name, sizeof e.name);
-    return e;
-}
+using kxtest::Paper;
 
 TEST(SettingsTexts, PaperNames) {
     std::vector<PaperEntry> plain = {Paper(9, 2100, 2970, "A4 210 x 297 mm"), Paper(1, 2159, 2794, "Letter")};

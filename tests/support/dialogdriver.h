@@ -111,4 +111,21 @@ INT_PTR DriveDialogs(const std::function<INT_PTR()> &call,
 // Reads a message box window (text, caption, icon, buttons).
 BoxSeen ReadBox(HWND box);
 
+// What a dialog shows once it has handled what came before (a child dialog that ended, say):
+// read again until it reads expected, for at most five seconds; the last reading.
+template <typename Read, typename T>
+T Soon(Read read, const T &expected) {
+    for (int i = 0; i < 250; ++i) {
+        T v = read();
+        if (v == expected) return v;
+        Sleep(20);
+    }
+    return read();
+}
+
 }  // namespace kxtest
+
+// EXPECT_EQ on a reading that the dialog may reach a little later.
+#define EXPECT_SOON_EQ(expr, expected)                                           \
+    EXPECT_EQ(kxtest::Soon([&] { return expr; }, decltype(expr)(expected)), \
+              decltype(expr)(expected))

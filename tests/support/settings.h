@@ -1,5 +1,7 @@
 // The driver's settings most tests start from: A4 portrait, black, 100 %, specification id 3.
 #pragma once
+#include <cstdio>
+
 #include "kxform.h"
 
 namespace kxtest {
@@ -16,6 +18,17 @@ inline OverlaySettings A4Settings(uint16_t resolution, uint16_t printMode = 0x02
     s.specId = 3;
     s.printMode = printMode;
     return s;
+}
+
+// An entry of the driver's paper list.
+inline PaperEntry Paper(uint16_t id, uint16_t width, uint16_t length, const char *name) {
+    PaperEntry p{};
+    p.valid = 1;
+    p.paperId = id;
+    p.width = width;
+    p.length = length;
+    std::snprintf(p.name, sizeof p.name, "%s", name);
+    return p;
 }
 
 }  // namespace kxtest

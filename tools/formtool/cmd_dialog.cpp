@@ -205,19 +205,26 @@ int ReportDialog(const char *exportName, const DialogArgs &d, int result, int32_
     return result ? kDone : kNotDone;
 }
 
+// The request of Form Settings or Edit Form as a driver fills it, from the command line.
+template <typename Request>
+Request DialogRequest(DialogArgs &d, int32_t *number) {
+    Request request{};
+    request.printerName = d.printer.c_str();
+    request.driverModule = d.driver.c_str();
+    request.settings = &d.st.s;
+    request.formNumber = number;
+    request.paperSourceCount = static_cast<uint32_t>(d.sources.size());
+    request.paperSources = d.sources.empty() ? nullptr : d.sources.data();
+    return request;
+}
+
 int RunFormSettings(const Args &args) {
     DialogArgs d;
     if (int status = ParseDialogArgs(args, -111, false, &d)) return status;
     // The driver keeps its help state between calls; it starts zeroed.
     HelpWindowState helpState{};
     int32_t number = static_cast<int32_t>(d.form);
-    FormSettingsRequest request{};
-    request.printerName = d.printer.c_str();
-    request.driverModule = d.driver.c_str();
-    request.settings = &d.st.s;
-    request.formNumber = &number;
-    request.paperSourceCount = static_cast<uint32_t>(d.sources.size());
-    request.paperSources = d.sources.empty() ? nullptr : d.sources.data();
+    auto request = DialogRequest<FormSettingsRequest>(d, &number);
     std::thread person;
     if (!d.addForm.empty()) person = std::thread(AddFormRoad, d.addForm, d.description);
     int result = KX_EXPORT(KXCreateFormDlgEx)(nullptr, static_cast<int16_t>(d.code), &request,
@@ -231,13 +238,7 @@ int RunEditForm(const Args &args) {
     if (int status = ParseDialogArgs(args, -121, true, &d)) return status;
     HelpWindowState helpState{};
     int32_t number = static_cast<int32_t>(d.form);
-    EditFormRequest request{};
-    request.printerName = d.printer.c_str();
-    request.driverModule = d.driver.c_str();
-    request.settings = &d.st.s;
-    request.formNumber = &number;
-    request.paperSourceCount = static_cast<uint32_t>(d.sources.size());
-    request.paperSources = d.sources.empty() ? nullptr : d.sources.data();
+    auto request = DialogRequest<EditFormRequest>(d, &number);
     std::thread person;
     if (!d.rename.empty() || d.remove) person = std::thread(EditFormRoad, d.rename, d.remove);
     int result = KX_EXPORT(KXEntryFormEditDlgEx)(nullptr, static_cast<int16_t>(d.code), &request,
