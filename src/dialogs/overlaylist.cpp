@@ -4,31 +4,17 @@
 #include <cstring>
 
 #include "frame/messages.h"
+#include "storage/texts.h"
 
 namespace kx {
 
 namespace {
-
-constexpr uint16_t kUserDefinedPaper = 256;
 
 // A string of the table, held for the length of one row.
 struct Text {
     char s[64];
     explicit Text(uint32_t id) { LoadMessageText(id, s, sizeof s); }
 };
-
-uint32_t PrintModeString(uint8_t mode) {
-    switch (mode & 0x0F) {
-    case 0:
-        if ((mode & 0xF0) == 0x10) return 318;  // Halftoning
-        if ((mode & 0xF0) == 0x20) return 319;  // Enh.MG
-        return 320;                              // a blank
-    case 1: return 301;  // High Speed
-    case 2: return 302;  // High Quality
-    case 3: return 303;  // CRT
-    default: return 300;  // None
-    }
-}
 
 }  // namespace
 
@@ -48,15 +34,17 @@ const char *OutputPaperName(const OverlayEntry &entry, const PaperEntry *papers,
     }
     const char *user = nullptr;
     for (uint16_t i = 0; i < count; ++i) {
-        if (papers[i].paperId == kUserDefinedPaper) user = papers[i].name;
+        if (papers[i].paperId == kUserPaperId) user = papers[i].name;
     }
     return user ? user : " ";
 }
 
 bool FormatOverlayRow(const OverlayEntry &entry, const PaperEntry *papers, uint16_t count,
                       PaperLookup lookup, char *out, size_t size) {
-    Text colour(entry.colour == 1 ? 307 : 308);
-    Text mode(PrintModeString(entry.printMode));
+    // Colour and print mode read as everywhere the settings are shown.
+    char colour[kDisplayTextSize], mode[kDisplayTextSize];
+    GetColourText(entry.colour, colour);
+    GetPrintModeText(entry.printMode, mode);
     Text pages(311);
     char zoom[16] = " ";
     if (entry.printLayout == 0) {
@@ -71,8 +59,8 @@ bool FormatOverlayRow(const OverlayEntry &entry, const PaperEntry *papers, uint1
     char paper[sizeof(PaperEntry::name) + 1];
     std::snprintf(paper, sizeof paper, "%.*s", static_cast<int>(strnlen(name, sizeof paper - 1)),
                   name);
-    int n = std::snprintf(out, size, "%s,%ddpi,%s,%s,%s,%s", colour.s,
-                          static_cast<int16_t>(entry.resolution), mode.s, zoom, paper, layout);
+    int n = std::snprintf(out, size, "%s,%ddpi,%s,%s,%s,%s", colour,
+                          static_cast<int16_t>(entry.resolution), mode, zoom, paper, layout);
     if (n < 0 || static_cast<size_t>(n) >= size) {
         if (size) out[0] = 0;
         return false;
