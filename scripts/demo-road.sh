@@ -111,8 +111,8 @@ if sh tools/printersim/fixture.sh start "$simdir" "$sim" >"$top/build/demo-print
         cp "$top/dist/bin/sampledrv.dll" "$KX_WINE_PREFIX/drive_c/forms/drv2.dll"
         printf '[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\nRegisterJob=1\r\n[PrinterSpec3]\r\nPapers1=9,2100,2970,A4 210 x 297 mm\r\nResolutions=300,600,1200,150\r\n' \
             >"$KX_WINE_PREFIX/drive_c/forms/drv2.ini"
-        tool storage-regdata Invoices 'C:\forms\drv2.dll' --spec 3 --code 183 --number 3 || true
-        tool storage-sample KXLocal Invoice 'C:\forms\drv2.dll' --spec 3 --mode 0 --yes || true
+        tool storage-regdata Invoices 'C:\forms\drv2.dll' --specid 3 --code 183 --number 3 || true
+        tool storage-sample KXLocal Invoice 'C:\forms\drv2.dll' --specid 3 --mode 0 --yes || true
         tool storage-list KXLocal --yes || true
         tool storage-delete KXNetwork Invoice || true
         echo

@@ -282,7 +282,7 @@ struct SelectRequest {
     HelpWindowState *help;
 };
 
-// The printer's name from the driver's specification for the settings' id.
+// The printer's model name from the driver's printer specification with the settings' id.
 void PrinterSpecName(const char *driverModule, const OverlaySettings *settings, char *out261) {
     out261[0] = 0;
     if (!settings) return;

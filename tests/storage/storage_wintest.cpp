@@ -198,7 +198,7 @@ TEST_F(StoragePrinter, FormtoolCommands) {
     EXPECT_EQ(r.status, 0u) << r.out;
     EXPECT_EQ(Next().what, "delete all");
 
-    r = kxtest::Formtool("storage-sample KXLocal Inv " + drv_ + " --spec 4 --mode 2 --yes");
+    r = kxtest::Formtool("storage-sample KXLocal Inv " + drv_ + " --specid 4 --mode 2 --yes");
     EXPECT_EQ(r.status, 0u) << r.out;
     EXPECT_NE(r.out.find("pages at 300,600,1200 dpi"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("left out: 150 dpi"), std::string::npos) << r.out;
@@ -212,12 +212,12 @@ TEST_F(StoragePrinter, FormtoolCommands) {
     char path[261] = "";
     ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(
                   &s, "", number, path), 1);
-    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --spec 3 --number 9");
+    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --specid 3 --number 9");
     EXPECT_EQ(r.status, 0u) << r.out;
     EXPECT_NE(r.out.find("form name:  Memo"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("paper text: A4 Portrait 300dpi"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("FMI record: 71 bytes, storage number 9, side 2,"), std::string::npos) << r.out;
-    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --spec 3 --code -181");
+    r = kxtest::Formtool("storage-regdata Memo " + drv_ + " --specid 3 --code -181");
     EXPECT_EQ(r.status, 0u) << r.out;
     EXPECT_EQ(r.out.find("FMI record"), std::string::npos) << r.out;
 
@@ -230,9 +230,9 @@ TEST_F(StoragePrinter, FormtoolCommands) {
         {"storage-delete KXLocal " + std::string(25, 'n'), 1, "1 to 24 characters"},
         {"storage-delete KXLocal", 2, "usage: formtool storage-delete"},
         {"storage-delete Nowhere Inv", 1, "the spooler refused it"},
-        {"storage-sample KXLocal Inv " + drv_ + " --spec 4 --mode 3 --yes", 1, "--mode is 0"},
-        {"storage-sample KXLocal Inv " + drv_ + " --spec 9 --yes", 1, "no printer specification 9"},
-        {"storage-regdata Memo " + drv_ + " --spec 3 --code 184", 1, "KXGetRegDataHDDFormEx gave 0"},
+        {"storage-sample KXLocal Inv " + drv_ + " --specid 4 --mode 3 --yes", 1, "--mode is 0"},
+        {"storage-sample KXLocal Inv " + drv_ + " --specid 9 --yes", 1, "no printer specification 9"},
+        {"storage-regdata Memo " + drv_ + " --specid 3 --code 184", 1, "KXGetRegDataHDDFormEx gave 0"},
         {"storage-regdata Nobody " + drv_, 1, "no registered form is named"},
     };
     for (const Bad &b : bad) {

@@ -265,9 +265,9 @@ Register dialog({"dialog",
                  "[--printer NAME] [--add-form NAME [--description TEXT]] [--rename NAME] [--delete]"
                  " | select [settings] [--variant 1|2|3|ex] [--form N] [--mode 1|2] [--printer NAME | --no-printer]"
                  " [--channel LIB] [--driver PATH]"
-                 " | register PRINTER [--driver PATH] [--library LIB] [--spec N] [--filter 0|1|2] [--code -151|-152|151]"
+                 " | register PRINTER [--driver PATH] [--library LIB] [--specid N] [--filter 0|1|2] [--code -151|-152|151]"
                  " [--register all|NAME,...] [--close]"
-                 " | remove PRINTER [--driver PATH] [--library LIB] [--spec N] [--mode 0|1|2] [--code -161|-162|161]"
+                 " | remove PRINTER [--driver PATH] [--library LIB] [--specid N] [--mode 0|1|2] [--code -161|-162|161]"
                  " [--delete NAMES | --delete-all] [--close]"
                  " | browse PRINTER [--library LIB] [--several] [--select TEXT] [--choose NAME,... | --cancel]",
                  "opens Form Settings (and from it Add Form, Form/File Settings), Edit Form (and from it "

@@ -98,8 +98,8 @@ int RunDelete(const Args &args) {
 int RunSample(const Args &args) {
     Options o;
     long mode = 0, spec = 0;
-    if (!ParseOptions(args, {"--yes", "--first"}, {"--mode", "--spec"}, &o) || o.positional.size() != 3 ||
-        !NumberOption(o, "--mode", 0, &mode) || !NumberOption(o, "--spec", 1, &spec))
+    if (!ParseOptions(args, {"--yes", "--first"}, {"--mode", "--specid"}, &o) || o.positional.size() != 3 ||
+        !NumberOption(o, "--mode", 0, &mode) || !NumberOption(o, "--specid", 1, &spec))
         return UsageError("storage-sample");
     if (mode < 0 || mode > 2) return Fail("--mode is 0 (both passes), 1 (colour) or 2 (monochrome)");
     kx::SetModuleHandle(Library());
@@ -138,8 +138,8 @@ int RunSample(const Args &args) {
 int RunRegData(const Args &args) {
     Options o;
     long code = 183, spec = 1, number = 0;
-    if (!ParseOptions(args, {}, {"--code", "--spec", "--number", "--printer"}, &o) || o.positional.size() != 2 ||
-        !NumberOption(o, "--code", 183, &code) || !NumberOption(o, "--spec", 1, &spec) ||
+    if (!ParseOptions(args, {}, {"--code", "--specid", "--number", "--printer"}, &o) || o.positional.size() != 2 ||
+        !NumberOption(o, "--code", 183, &code) || !NumberOption(o, "--specid", 1, &spec) ||
         !NumberOption(o, "--number", 0, &number))
         return UsageError("storage-regdata");
     int32_t form = 0;
@@ -192,10 +192,10 @@ int RunPreviewUrl(const Args &args) {
 Register list({"storage-list", "PRINTER [--yes]",
                "the printer prints the list of its stored forms (--yes: without the question)", RunList});
 Register remove({"storage-delete", "PRINTER NAME|--all", "deletes one stored form, or all of them", RunDelete});
-Register sample({"storage-sample", "PRINTER NAME DRIVER [--spec ID] [--mode 0|1|2] [--first] [--yes]",
+Register sample({"storage-sample", "PRINTER NAME DRIVER [--specid ID] [--mode 0|1|2] [--first] [--yes]",
                  "prints a sample of a stored form at each resolution of the driver's printer specification",
                  RunSample});
-Register regdata({"storage-regdata", "FORM DRIVER [--code -181|-182|183] [--spec ID] [--number N] [--printer P]",
+Register regdata({"storage-regdata", "FORM DRIVER [--code -181|-182|183] [--specid ID] [--number N] [--printer P]",
                   "the registration data a driver registers a form into the storage with", RunRegData});
 Register previewUrl({"preview-url", "PRINTER NAME [--library FILE] [--open]",
                      "the printer's web preview address of a stored form (the name percent-encoded)",

@@ -242,7 +242,7 @@ bool ReadCommon(const Options &o, long defaultCode, Common *c, std::string *prob
     c->driver = o.Value("--driver") ? *o.Value("--driver") : BesideTool("sampledrv.dll");
     c->library = o.Value("--library");
     c->code = defaultCode;
-    return NumberOption(o, "--spec", 0, 65535, &c->spec, problem) &&
+    return NumberOption(o, "--specid", 0, 65535, &c->spec, problem) &&
            NumberOption(o, "--code", -32768, 32767, &c->code, problem);
 }
 
@@ -253,7 +253,7 @@ int RunRegisterDialog(const Args &args) {
     std::string problem;
     Common c;
     long filter = 0;
-    if (!ParseOptions(args, {"--driver", "--library", "--spec", "--filter", "--code", "--register"}, {"--close"}, &o,
+    if (!ParseOptions(args, {"--driver", "--library", "--specid", "--filter", "--code", "--register"}, {"--close"}, &o,
                       &problem) ||
         !ReadCommon(o, -151, &c, &problem) || !NumberOption(o, "--filter", 0, 255, &filter, &problem))
         return UsageError("dialog", problem);
@@ -278,7 +278,7 @@ int RunRemoveDialog(const Args &args) {
     std::string problem;
     Common c;
     long mode = 0;
-    if (!ParseOptions(args, {"--driver", "--library", "--spec", "--mode", "--code", "--delete"},
+    if (!ParseOptions(args, {"--driver", "--library", "--specid", "--mode", "--code", "--delete"},
                       {"--delete-all", "--close"}, &o, &problem) ||
         !ReadCommon(o, -161, &c, &problem) || !NumberOption(o, "--mode", 0, 2, &mode, &problem))
         return UsageError("dialog", problem);
