@@ -110,23 +110,16 @@ void LockNameFor(const char *journalPath, char *out, size_t size) {
 
 File *OpenUnguarded(const char *path, FileMode mode) { return OpenOutsideDatabase(path, mode); }
 
-// Moves through the current file-system layer (a test's fault layer too), unguarded.
+// Moving and removing through the current file-system layer (a test's fault layer too),
+// unguarded: the journal's own steps.
 bool MoveUnguarded(const char *from, const char *to) {
-    const ChangeGuard *guard = CurrentChangeGuard();
-    SetChangeGuard(nullptr);
     SetAttributesNormal(to);
-    bool ok = MoveFileReplace(from, to);
-    SetChangeGuard(guard);
-    return ok;
+    return MoveOutsideGuard(from, to);
 }
 
 bool RemoveThroughLayer(const char *path) {
-    const ChangeGuard *guard = CurrentChangeGuard();
-    SetChangeGuard(nullptr);
     SetAttributesNormal(path);
-    bool ok = DeletePath(path);
-    SetChangeGuard(guard);
-    return ok;
+    return DeleteOutsideGuard(path);
 }
 
 bool Exists(const char *path) {

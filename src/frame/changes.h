@@ -40,6 +40,10 @@ void NoteUnguardedChange();
 // Opens a file that is not part of the form database (the diagnostic log): its changes are
 // neither guarded nor counted.
 File *OpenOutsideDatabase(const char *path, FileMode mode);
+// Deleting and moving through the file-system layer, neither guarded nor counted: the guard's
+// own steps (moving aside, rolling back).
+bool DeleteOutsideGuard(const char *path);
+bool MoveOutsideGuard(const char *source, const char *destination);
 
 // A profile value written through the guard.
 bool WriteProfileValue(const char *file, const char *section, const char *key, const char *value);

@@ -34,6 +34,11 @@ void NoteUnguardedChange() { ++g_unguarded; }
 
 File *OpenOutsideDatabase(const char *path, FileMode mode) { return OpenThroughLayer(path, mode); }
 
+bool DeleteOutsideGuard(const char *path) { return FileSystem().remove(path); }
+bool MoveOutsideGuard(const char *source, const char *destination) {
+    return FileSystem().move(source, destination);
+}
+
 File *OpenFile(const char *path, FileMode mode) {
     if (!path || !*path) return nullptr;
     if (!Changes(mode)) return OpenThroughLayer(path, mode);

@@ -1,2 +1,120 @@
 // The fault injection over the host's files (under the sanitizers).
 #include "faults.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include "formdb/profile.h"
+#include "formdb/transaction.h"
+#include "frame/changes.h"
+
+namespace {
+
+constexpr const char *kJournal = "C:\\windows\\system32\\KXZPA3.JNL";
+
+// Every file of the drive with its bytes, but the journal (which only the next access reads)
+// and the lock files.
+using Tree = std::map<std::string, Bytes>;
+
+void Walk(const std::string &dir, const std::string &name, Tree *out) {
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == ".." || n == ".locks") continue;
+        std::string path = dir + "/" + n, shown = name + "\\" + n;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            Walk(path, shown, out);
+        } else if (shown != "C:\\windows\\system32\\KXZPA3.JNL") {
+            std::ifstream in(path, std::ios::binary);
+            (*out)[shown] = Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        }
+    }
+    closedir(d);
+}
+
+Tree Snapshot() {
+    Tree t;
+    Walk(Root() + "/C", "C:", &t);
+    return t;
+}
+
+// What differs from the state wanted. A file that a change deletes may stay as it was when the
+// deletion itself failed: the change goes on without it, as it always has.
+std::string Differences(const Tree &now, const Tree &want, const Tree *kept = nullptr) {
+    std::string out;
+    for (const auto &[path, bytes] : now) {
+        auto it = want.find(path);
+        if (it == want.end() && kept && kept->count(path) && kept->at(path) == bytes) continue;
+        if (it == want.end()) out += " extra " + path;
+        else if (it->second != bytes) out += " changed " + path;
+    }
+    for (const auto &[path, bytes] : want)
+        if (!now.count(path)) out += " missing " + path;
+    return out;
+}
+
+// What the next export does first: enter the database, rolling back a journal left behind.
+bool NextAccess() {
+    kx::DatabaseScope scope;
+    char form[261];
+    return kx::FindDatabasePaths(form, nullptr) == 1;
+}
+
+bool InScope(const Scenario &s) {
+    kx::DatabaseScope scope;
+    return scope.Done(s.run() ? 1 : 0) == 1;
+}
+
+// The standard for every change: whichever call fails (opens, closes, deletes and moves
+// counted too), once or for good from then on, after the next access every file of the drive
+// holds exactly what it held before (the change failed) or exactly what the change made (it
+// succeeded); nothing is left over, nothing is missing, and the journal is empty.
+void EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode mode) {
+    int points = 0, old = 0, made = 0;
+    for (const Scenario &s : Scenarios()) {
+        FreshDrive();
+        s.setup();
+        ASSERT_TRUE(NextAccess()) << s.name;  // the profile made, as every export would
+        Tree before = Snapshot();
+        kxtest::StartFaultLayer(0, mode, kxtest::FaultCalls::Every);
+        kx::ResetUnguardedChanges();
+        bool ok = InScope(s);
+        uint32_t calls = kxtest::StopFaultLayer();
+        ASSERT_TRUE(ok) << s.name;
+        EXPECT_EQ(kx::UnguardedChanges(), 0u) << s.name;
+        Tree after = Snapshot();
+        for (uint32_t n = 1; n <= calls; ++n) {
+            FreshDrive();
+            s.setup();
+            ASSERT_TRUE(NextAccess());
+            kxtest::StartFaultLayer(n, mode, kxtest::FaultCalls::Every);
+            bool result = InScope(s);
+            kxtest::StopFaultLayer();
+            ASSERT_TRUE(NextAccess()) << s.name << " call " << n;
+            uint32_t records = 0;
+            kx::JournalState j = kx::InspectJournal(kJournal, &records);
+            EXPECT_TRUE(j == kx::JournalState::Empty || j == kx::JournalState::None)
+                << s.name << " call " << n;
+            Tree now = Snapshot();
+            EXPECT_EQ(result ? Differences(now, after, &before) : Differences(now, before), "")
+                << s.name << " call " << n << (result ? ": reported done" : ": reported failed");
+            ++points;
+            (result ? made : old) += 1;
+        }
+    }
+    std::printf("%d failing calls: %d left the old state, %d the new one (reported done), 0 other\n",
+                points, old, made);
+}
+
+TEST(Transactions, EveryFailingCallLeavesTheOldOrTheNewState) {
+    EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode::Once);
+}
+
+TEST(Transactions, EveryCallFailingFromOneOnLeavesTheOldOrTheNewState) {
+    EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode::FromThenOn);
+}
+
+}  // namespace
