@@ -1,0 +1,359 @@
+// A process that dies in the middle of a change: for every change of every writing export and
+// dialog action, a real process (this program, started again as a child) is ended on the spot
+// just before its k-th change to a file (each write, truncation, file made or emptied, delete,
+// copy and move, the journal's own included), for every k. The next export called by another
+// process must then find the database exactly as it was before the change or exactly as the
+// change left it: every file of the profile, the lists and the forms' directories, byte for
+// byte, nothing left over and nothing missing.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "dialogs/dialogs.inc"
+#include "dialogs/editform.inc"
+#include "dialogs/formsettings.inc"
+#include "formdb/transaction.h"
+#include "kxform.h"
+#include "support/dialogdriver.h"
+#include "support/dialogfixture.h"
+#include "support/faultfile.h"
+#include "support/settings.h"
+#include "support/wintest.h"
+
+namespace {
+
+using kxtest::DriveDialogs;
+using kxtest::Person;
+using kxtest::Window;
+using Bytes = std::vector<unsigned char>;
+using Files = std::map<std::string, Bytes>;
+
+const char kDriverConfig[] =
+    "[Driver]\r\nSpecIds=3\r\nCapabilities=1,2\r\n"
+    "[PrinterSpec3]\r\nModel=KX-3000\r\nResolutions=300,600,1200\r\n"
+    "Papers1=9,2100,2970,A4 210 x 297 mm;1,2159,2794,Letter 8.5 x 11 in\r\n";
+uint16_t kCaps[] = {1, 2};
+const char *kNames[] = {"Invoice", "Letter", "Order", "Receipt"};
+
+std::string Env(const char *name) {
+    const char *v = std::getenv(name);
+    return v ? v : "";
+}
+
+// The database's files: the profile, the lists and the journal's neighbours in the system
+// directory, and every file of the forms' directories.
+void AddDirectory(const std::string &dir, Files *files) {
+    WIN32_FIND_DATAA found;
+    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (h == INVALID_HANDLE_VALUE) return;
+    do {
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
+        std::string p = dir + "\\" + found.cFileName;
+        (*files)[p] = kxtest::ReadBytes(p);
+    } while (FindNextFileA(h, &found));
+    FindClose(h);
+}
+
+class Crash : public kxtest::DialogTest {
+protected:
+    // The parent: a fresh database of four forms with three recordings each.
+    void Build() {
+        Prepare(kDriverConfig);
+        other = kxtest::TempDir();
+        for (const char *name : kNames) {
+            uint32_t number = 0;
+            OverlaySettings s = kxtest::A4Settings(300);
+            ASSERT_EQ(KXSetDevOverlay(&s, 2, kCaps, 2, 0, name, 0, 1, forms.c_str(), "made", &number), 1);
+            for (uint16_t res : {300, 600, 1200}) {
+                OverlaySettings r = kxtest::A4Settings(res);
+                char path[261] = "";
+                ASSERT_EQ(KXGetOverlayForm(&r, "drv", static_cast<int32_t>(number), path), 1);
+                Bytes file = kxtest::ReadBytes(path);
+                file.insert(file.end(), 48, 0x1B);
+                kxtest::WriteBytes(path, file);
+            }
+        }
+    }
+    // The child: the parent's database, directories and driver.
+    void Adopt() {
+        forms = Env("KX_CRASH_FORMS");
+        other = Env("KX_CRASH_OTHER");
+        driver = Env("KX_CRASH_DRIVER");
+        settings = kxtest::A4Settings(600);
+    }
+
+    Files Snapshot() const {
+        Files files;
+        for (const char *name : {"KXZPA3.DAT", "KXZPA3.FLT", "KXZPA3.GLT"}) {
+            std::string p = kxtest::SystemDir() + "\\" + name;
+            if (kxtest::Exists(p)) files[p] = kxtest::ReadBytes(p);
+        }
+        AddDirectory(forms, &files);
+        AddDirectory(other, &files);
+        return files;
+    }
+    void Restore(const Files &files) {
+        for (const char *name : {"KXZPA3.DAT", "KXZPA3.FLT", "KXZPA3.GLT", "KXZPA3.JNL"}) {
+            std::string p = kxtest::SystemDir() + "\\" + name;
+            SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA(p.c_str());
+        }
+        for (const std::string &dir : {forms, other}) {
+            Files present;
+            AddDirectory(dir, &present);
+            for (const auto &f : present) {
+                SetFileAttributesA(f.first.c_str(), FILE_ATTRIBUTE_NORMAL);
+                DeleteFileA(f.first.c_str());
+            }
+        }
+        for (const auto &f : files) kxtest::WriteBytes(f.first, f.second);
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\KAXON\\KAXON Zeppa!3 DLL\\EntryEdit");
+    }
+
+    // Runs the operation in a child process, ended before its killAt-th change (0: not ended).
+    // The number of changes it made when it ran to its end, or -1 when it was ended.
+    int RunChild(const std::string &op, uint32_t killAt) {
+        std::string out = forms + "\\..\\crash-count.txt";
+        DeleteFileA(out.c_str());
+        SetEnvironmentVariableA("KX_CRASH_OP", op.c_str());
+        SetEnvironmentVariableA("KX_CRASH_AT", std::to_string(killAt).c_str());
+        SetEnvironmentVariableA("KX_CRASH_FORMS", forms.c_str());
+        SetEnvironmentVariableA("KX_CRASH_OTHER", other.c_str());
+        SetEnvironmentVariableA("KX_CRASH_DRIVER", driver.c_str());
+        SetEnvironmentVariableA("KX_CRASH_OUT", out.c_str());
+        char exe[MAX_PATH];
+        GetModuleFileNameA(nullptr, exe, MAX_PATH);
+        std::string command = std::string("\"") + exe + "\" --gtest_filter=Crash.DISABLED_Child --gtest_also_run_disabled_tests";
+        // The child's own output goes to a file, shown when its run fails.
+        SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+        std::string log = forms + "\\..\\crash-child.log";
+        HANDLE output = CreateFileA(log.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit,
+                                    CREATE_ALWAYS, 0, nullptr);
+        STARTUPINFOA si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdOutput = si.hStdError = output;
+        PROCESS_INFORMATION pi{};
+        std::vector<char> line(command.begin(), command.end());
+        line.push_back(0);
+        BOOL started = CreateProcessA(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+        CloseHandle(output);
+        if (!started) return -2;
+        WaitForSingleObject(pi.hProcess, 60000);
+        DWORD code = 0;
+        GetExitCodeProcess(pi.hProcess, &code);
+        CloseHandle(pi.hProcess);
+        CloseHandle(pi.hThread);
+        if (code == 9) return -1;
+        std::vector<unsigned char> text = kxtest::ReadBytes(out);
+        if (code != 0 || text.empty()) {
+            Bytes shown = kxtest::ReadBytes(log);
+            ADD_FAILURE() << op << ": the child ended with " << code << ":\n"
+                          << std::string(shown.begin(), shown.end());
+            return -3;
+        }
+        return std::atoi(std::string(text.begin(), text.end()).c_str());
+    }
+
+    std::string other;
+};
+
+// ---- the operations, as the child runs them --------------------------------------------------
+
+std::string FileOf(int32_t form, uint16_t res) {
+    OverlaySettings s = kxtest::A4Settings(res);
+    SearchContext c{};
+    char path[261] = "";
+    c.settings = &s;
+    c.capabilityCount = 2;
+    c.capabilities = kCaps;
+    c.formNumber = form;
+    c.overlayPath = path;
+    KXSearchFormEx(141, &c);
+    return path;
+}
+
+struct Operation {
+    const char *name;
+    std::function<void(Crash &, kxtest::DialogTest &)> run;
+};
+
+// Opens Edit Form on form 2 and lets the person act.
+int OpenEditForm(const std::string &driver, OverlaySettings *settings, HelpWindowState *help,
+                 const std::function<void(Person &)> &person) {
+    int32_t number = 2;
+    EditFormRequest r{"KX Printer", driver.c_str(), settings, &number, 0, nullptr};
+    return static_cast<int>(DriveDialogs([&] { return KXEntryFormEditDlgEx(nullptr, -121, &r, help); }, person));
+}
+
+std::vector<Operation> Operations(const std::string &forms, const std::string &other,
+                                  const std::string &driver, OverlaySettings *settings,
+                                  HelpWindowState *help) {
+    return {
+        {"record an overlay",
+         [](Crash &, kxtest::DialogTest &) {
+             OverlaySettings s = kxtest::A4Settings(2400);
+             char path[261] = "";
+             KXGetOverlayForm(&s, "drv", 2, path);
+         }},
+        {"undo a recording",
+         [](Crash &, kxtest::DialogTest &) {
+             std::string p = FileOf(3, 600);
+             KXErrorForm(3, p.c_str());
+         }},
+        {"make a form",
+         [forms](Crash &, kxtest::DialogTest &) {
+             uint32_t number = 0;
+             OverlaySettings s = kxtest::A4Settings(600);
+             KXSetDevOverlay(&s, 2, kCaps, 2, 0, "Fifth", 0, 1, forms.c_str(), "new", &number);
+         }},
+        {"page colour",
+         [](Crash &, kxtest::DialogTest &) {
+             OverlaySettings s = kxtest::A4Settings(600);
+             KXSetPageColorForm(1, &s, 2, kCaps, 0x8000);
+         }},
+        {"device overlay set",
+         [forms](Crash &, kxtest::DialogTest &) {
+             uint32_t number = 0;
+             OverlaySettings s = kxtest::A4Settings(600);
+             std::string file = forms + "\\DEVICE.KZP";
+             KXSetDevOverlay(&s, 2, kCaps, 2, 1, file.c_str(), 0, 1, nullptr, "", &number);
+         }},
+        {"delete a form (Delete Form data)",
+         [driver, settings, help](Crash &, kxtest::DialogTest &) {
+             OpenEditForm(driver, settings, help, [](Person &p) {
+                 Window d = p.Find("Edit Form");
+                 d.Click(IDC_EF_DELETE);
+                 Window x = p.Find("Delete Form data");
+                 x.Click(IDOK);
+                 p.Answer("Form Overlay", IDYES);
+                 p.Gone("Delete Form data");
+                 d.Click(IDCANCEL);
+             });
+         }},
+        {"delete overlays (Delete Form data)",
+         [driver, settings, help](Crash &, kxtest::DialogTest &) {
+             OpenEditForm(driver, settings, help, [](Person &p) {
+                 Window d = p.Find("Edit Form");
+                 d.Click(IDC_EF_DELETE);
+                 Window x = p.Find("Delete Form data");
+                 x.Click(IDC_DF_OVERLAYS);
+                 x.Select(IDC_DF_LIST, 0);
+                 x.Select(IDC_DF_LIST, 2);
+                 x.Click(IDOK);
+                 p.Answer("Form Overlay", IDYES);
+                 p.Gone("Delete Form data");
+                 d.Click(IDCANCEL);
+             });
+         }},
+        {"rename and move a form (Change Form)",
+         [driver, settings, help, other](Crash &, kxtest::DialogTest &) {
+             OpenEditForm(driver, settings, help, [other](Person &p) {
+                 Window d = p.Find("Edit Form");
+                 d.Click(IDC_EF_CHANGE);
+                 Window c = p.Find("Change Form");
+                 SetWindowTextA(c.Item(IDC_CF_NAME), "Letters");
+                 SetWindowTextA(c.Item(IDC_CF_DIRECTORY), other.c_str());
+                 c.Click(IDOK);
+                 p.Gone("Change Form");
+                 d.Click(IDCANCEL);
+             });
+         }},
+        {"Add Form",
+         [driver, settings, help](Crash &, kxtest::DialogTest &) {
+             int32_t number = 1;  // a named form: Form Settings opens with form names
+             FormSettingsRequest r{};
+             r.printerName = "KX Printer";
+             r.driverModule = driver.c_str();
+             r.settings = settings;
+             r.formNumber = &number;
+             DriveDialogs([&] { return KXCreateFormDlgEx(nullptr, -111, &r, help); },
+                          [](Person &p) {
+                              Window d = p.Find("Form Settings");
+                              d.Click(IDC_FS_ADD);
+                              Window a = p.Find("Add Form");
+                              a.Type(IDC_NF_NAME, "Added");
+                              a.Click(IDOK);
+                              p.Gone("Add Form");
+                              d.Click(IDCANCEL);
+                              p.Gone("Form Settings");
+                          });
+         }},
+    };
+}
+
+}  // namespace
+
+TEST_F(Crash, DISABLED_Child) {
+    Adopt();
+    std::vector<Operation> ops = Operations(forms, other, driver, &settings, &help);
+    std::string name = Env("KX_CRASH_OP");
+    uint32_t killAt = static_cast<uint32_t>(std::atoi(Env("KX_CRASH_AT").c_str()));
+    for (const Operation &op : ops) {
+        if (name != op.name) continue;
+        kxtest::StartKillLayer(killAt);
+        op.run(*this, *this);
+        uint32_t changes = kxtest::StopFaultLayer();
+        std::string text = std::to_string(changes);
+        kxtest::WriteBytes(Env("KX_CRASH_OUT"), Bytes(text.begin(), text.end()));
+        return;
+    }
+    FAIL() << "no operation " << name;
+}
+
+// For each operation and each of its changes: the process ended before that change, the next
+// export of another process finds the old state or the new one.
+TEST_F(Crash, AProcessEndedAtAnyChangeLeavesTheOldOrTheNewState) {
+    Build();
+    Files before = Snapshot();
+    std::vector<Operation> ops = Operations(forms, other, driver, &settings, &help);
+    std::printf("%-40s %8s %6s %6s %8s\n", "operation", "changes", "old", "new", "damaged");
+    for (const Operation &op : ops) {
+        Restore(before);
+        int changes = RunChild(op.name, 0);
+        ASSERT_GT(changes, 0) << op.name;
+        ASSERT_GE(KXGetFormListNum(), 0);
+        Files after = Snapshot();
+        ASSERT_NE(after, before) << op.name << ": the change made nothing";
+        int old = 0, made = 0, damaged = 0;
+        for (int k = 1; k <= changes; ++k) {
+            Restore(before);
+            int r = RunChild(op.name, static_cast<uint32_t>(k));
+            EXPECT_EQ(r, -1) << op.name << " change " << k << ": the process was not ended";
+            // The next export, in this process.
+            KXGetFormListNum();
+            Files now = Snapshot();
+            if (now == before) {
+                ++old;
+            } else if (now == after) {
+                ++made;
+            } else {
+                ++damaged;
+                std::string detail;
+                for (const auto &f : now) {
+                    if (!before.count(f.first) && !after.count(f.first)) detail += " extra " + f.first;
+                    else if ((!before.count(f.first) || before.at(f.first) != f.second) &&
+                             (!after.count(f.first) || after.at(f.first) != f.second))
+                        detail += " other " + f.first;
+                }
+                for (const auto &f : before)
+                    if (!now.count(f.first) && after.count(f.first)) detail += " missing " + f.first;
+                ADD_FAILURE() << op.name << " ended before change " << k << ":" << detail;
+            }
+            uint32_t records = 0;
+            std::string journal = kxtest::SystemDir() + "\\KXZPA3.JNL";
+            kx::JournalState j = kx::InspectJournal(journal.c_str(), &records);
+            EXPECT_TRUE(j == kx::JournalState::Empty || j == kx::JournalState::None)
+                << op.name << " change " << k;
+        }
+        std::printf("%-40s %8d %6d %6d %8d\n", op.name, changes, old, made, damaged);
+    }
+}
