@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,19 @@ protected:
         *number = 0;
         return KX_EXPORT(KXSetDevOverlay)(&s, static_cast<uint16_t>(Capabilities().size()), Capabilities().data(),
                                           mode, type, text.c_str(), 0, 1, directory, "", number);
+    }
+    // Edit Form as the driver opens it, with the form selected.
+    void EditForm(int32_t *selected, const std::function<void(Person &, Window &)> &person) {
+        std::vector<PaperSourceEntry> none;
+        OpenRequest<EditFormRequest>(
+            KX_EXPORT(KXEntryFormEditDlgEx), selected,
+            [&](Person &p) {
+                Window d = p.Find("Edit Form");
+                ASSERT_TRUE(d);
+                person(p, d);
+                d.Click(IDCANCEL);
+            },
+            -121, none);
     }
     std::string base;
 };
@@ -223,28 +237,21 @@ TEST_F(CodePage932, AddChangeAndDeleteFormsWithDoubleByteNamesAndFolders) {
     EXPECT_TRUE(SameName(DirectoryOf(p600), made)) << p600;
     char group[261] = "";
     ASSERT_EQ(kx::GetGroupInfoPath(form, group), 1);
-    std::string groupName = std::string(group).substr(DirectoryOf(group).size());
 
     // Change Form renames the form and moves its files into the other folder, whole.
     int32_t selected = form;
-    OpenRequest<EditFormRequest>(
-        KX_EXPORT(KXEntryFormEditDlgEx), &selected,
-        [&](Person &p) {
-            Window d = p.Find("Edit Form");
-            ASSERT_TRUE(d);
-            d.Click(IDC_EF_CHANGE);
-            Window c = p.Find("Change Form");
-            ASSERT_TRUE(c);
-            EXPECT_EQ(c.Text(IDC_CF_NAME), first);
-            EXPECT_TRUE(SameName(c.Text(IDC_CF_DIRECTORY), made)) << c.Text(IDC_CF_DIRECTORY);
-            SetWindowTextA(c.Item(IDC_CF_NAME), renamed.c_str());
-            SetWindowTextA(c.Item(IDC_CF_DIRECTORY), moved.c_str());
-            c.Click(IDOK);
-            EXPECT_TRUE(p.Gone("Change Form"));
-            EXPECT_SOON_EQ(d.Rows(IDC_EF_FORM_LIST), std::vector<std::string>{renamed});
-            d.Click(IDCANCEL);
-        },
-        -121, none);
+    EditForm(&selected, [&](Person &p, Window &d) {
+        d.Click(IDC_EF_CHANGE);
+        Window c = p.Find("Change Form");
+        ASSERT_TRUE(c);
+        EXPECT_EQ(c.Text(IDC_CF_NAME), first);
+        EXPECT_TRUE(SameName(c.Text(IDC_CF_DIRECTORY), made)) << c.Text(IDC_CF_DIRECTORY);
+        SetWindowTextA(c.Item(IDC_CF_NAME), renamed.c_str());
+        SetWindowTextA(c.Item(IDC_CF_DIRECTORY), moved.c_str());
+        c.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Change Form"));
+        EXPECT_SOON_EQ(d.Rows(IDC_EF_FORM_LIST), std::vector<std::string>{renamed});
+    });
     EXPECT_EQ(KX_EXPORT(KXGetFormID)(renamed.c_str()), form);
     ASSERT_EQ(kx::GetGroupInfoPath(form, group), 1);
     EXPECT_TRUE(SameName(DirectoryOf(group), moved)) << group;
@@ -258,21 +265,15 @@ TEST_F(CodePage932, AddChangeAndDeleteFormsWithDoubleByteNamesAndFolders) {
     EXPECT_TRUE(SameName(found, moved + p300.substr(DirectoryOf(p300).size()))) << found;
 
     // Delete Form data takes the form and every file the library made for it.
-    OpenRequest<EditFormRequest>(
-        KX_EXPORT(KXEntryFormEditDlgEx), &selected,
-        [&](Person &p) {
-            Window d = p.Find("Edit Form");
-            ASSERT_TRUE(d);
-            d.Click(IDC_EF_DELETE);
-            Window x = p.Find("Delete Form data");
-            ASSERT_TRUE(x);
-            x.Click(IDOK);
-            p.Answer("Form Overlay", IDYES);
-            EXPECT_TRUE(p.Gone("Delete Form data"));
-            EXPECT_SOON_EQ(d.Rows(IDC_EF_FORM_LIST).size(), 0u);
-            d.Click(IDCANCEL);
-        },
-        -121, none);
+    EditForm(&selected, [&](Person &p, Window &d) {
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        ASSERT_TRUE(x);
+        x.Click(IDOK);
+        p.Answer("Form Overlay", IDYES);
+        EXPECT_TRUE(p.Gone("Delete Form data"));
+        EXPECT_SOON_EQ(d.Rows(IDC_EF_FORM_LIST).size(), 0u);
+    });
     EXPECT_EQ(kx::GetFormCount(), 0);
     for (const std::string &p : {p600, p300, std::string(group)})
         EXPECT_FALSE(kxtest::Exists(moved + p.substr(DirectoryOf(p).size()))) << p;
