@@ -7,6 +7,8 @@
 #include "dialogs/dialog.h"
 #include "dialogs/openfile.h"
 #include "formdb/profile.h"
+#include "formdb/transaction.h"
+#include "frame/changes.h"
 #include "frame/filehelpers.h"
 #include "frame/messages.h"
 #include "frame/module.h"
@@ -44,7 +46,7 @@ int HelpOfDialog(HWND dialog, DialogRecord *record, const FormDialogClass *cls) 
                         record->driverModule, record->helpState);
 }
 
-INT_PTR CALLBACK SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+INT_PTR DispatchDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     // The class is known from the dialog's first message: owner-drawn lists are measured while
     // the controls are made, before WM_INITDIALOG (and before the record is in DWLP_USER).
     const FormDialogClass *cls = ClassOf(dialog);
@@ -103,6 +105,13 @@ INT_PTR CALLBACK SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPAR
     return cls->handler ? cls->handler(dialog, message, wParam, lParam, record) : FALSE;
 }
 
+// Each message a dialog handles is one access to the database: what it reads is consistent,
+// what it changes is one transaction (left for the length of a message box or child dialog).
+INT_PTR CALLBACK SharedDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
+    DatabaseScope scope;
+    return DispatchDialogMessage(dialog, message, wParam, lParam);
+}
+
 }  // namespace
 
 INT_PTR ShowFormDialog(const char *templateName, HWND owner, DLGPROC procedure, void *record) {
@@ -110,6 +119,7 @@ INT_PTR ShowFormDialog(const char *templateName, HWND owner, DLGPROC procedure, 
     if (templateName) {
         std::strncpy(name, templateName, sizeof name - 1);
     }
+    ModalPause pause;
     return ::DialogBoxParamA(static_cast<HINSTANCE>(ModuleHandle()), name, owner, procedure,
                              reinterpret_cast<LPARAM>(record));
 }
@@ -211,6 +221,7 @@ BOOL RunOpenFileDialog(OPENFILENAMEA *request) {
     ModuleOwner comdlg(LoadModule("Comdlg32.dll"));
     if (!comdlg) return FALSE;
     auto open = FindEntryAs<BOOL(WINAPI *)(OPENFILENAMEA *)>(comdlg.get(), "GetOpenFileNameA");
+    ModalPause pause;
     if (!open) return FALSE;
     return open(request);
 }

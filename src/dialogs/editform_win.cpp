@@ -23,6 +23,7 @@
 #include "frame/platform.h"
 #include "frame/work.h"
 #include "overlay/driver.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -522,6 +523,7 @@ using namespace kx;
 
 extern "C" int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditFormRequest *request,
                                           HelpWindowState *help) {
+    kx::DatabaseScope scope;
     if (!help || !RequestIsUsable(callCode, request)) return 0;
     LockHold lock;
     if (lock.state == 2) {
@@ -611,6 +613,7 @@ extern "C" int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditForm
 extern "C" int KXAPI KXEntryFormEditDlg(HWND owner, OverlaySettings *settings,
                                         const char *printerName, const char *driverModule,
                                         int32_t *formNumber, HelpWindowState *help) {
+    kx::DatabaseScope scope;
     EditFormRequest request;
     std::memset(&request, 0, sizeof request);
     request.printerName = printerName;

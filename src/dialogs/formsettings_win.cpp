@@ -12,6 +12,7 @@
 #include "frame/messages.h"
 #include "frame/module.h"
 #include "frame/work.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -310,6 +311,7 @@ const FormDialogClass kFormSettingsSourcesDialog{"FORMINFO1", HelpDialog::FormSe
 
 extern "C" int KXAPI KXCreateFormDlgEx(HWND owner, int16_t callCode, FormSettingsRequest *request,
                                        HelpWindowState *help) {
+    kx::DatabaseScope scope;
     using namespace kx;
     if (!help) return 0;
     auto d = NewWork<FormSettingsDialog>();
@@ -334,6 +336,7 @@ extern "C" int KXAPI KXCreateFormDlgEx(HWND owner, int16_t callCode, FormSetting
 extern "C" int KXAPI KXCreateFormDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                                      const char *driverModule, int32_t *formNumber, void *reserved1,
                                      void *reserved2, HelpWindowState *help) {
+    kx::DatabaseScope scope;
     FormSettingsRequest request;
     std::memset(&request, 0, sizeof request);
     request.printerName = printerName;

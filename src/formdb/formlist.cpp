@@ -14,6 +14,7 @@
 #include "frame/work.h"
 #include "formdb/profile.h"
 #include "kxform.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -344,6 +345,7 @@ int GetSpecialFormName(int32_t number, uint32_t *outNumber, char *name25) {
 using namespace kx;
 
 extern "C" int KXAPI KXGetFormListNum(void) {
+    kx::DatabaseScope scope;
     OpenedList l;
     switch (OpenFormList(FileMode::Read, &l)) {
         case ListState::NoMemory:
@@ -359,6 +361,7 @@ extern "C" int KXAPI KXGetFormListNum(void) {
 
 extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFormNumber,
                                    uint32_t *rowCount, uint32_t *formNumbers, char *names) {
+    kx::DatabaseScope scope;
     if (rowCount) *rowCount = 0;
     if (!rowCount || !formNumbers || !names || first < 0) return 0;
     int64_t n = int64_t{last} - first + 1;
@@ -427,6 +430,7 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
 }
 
 extern "C" int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, char *names) {
+    kx::DatabaseScope scope;
     if (KXGetFormListNum() == 0) return 0;
     OpenedList l;
     switch (OpenFormList(FileMode::Read, &l)) {

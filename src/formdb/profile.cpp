@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "formdb/transaction.h"
+#include "frame/changes.h"
 #include "frame/filehelpers.h"
 #include "frame/module.h"
 #include "frame/platform.h"
@@ -104,32 +106,68 @@ void DefaultCurrentDir(uint16_t osClass, const char *systemDir, const char *curr
     DriveRootOf(out261);
 }
 
-int EnsureProfile() {
-    auto w = TakeWork<ProfileWork>();
-    if (!w) return 0;
-    if (!GetSystemDir(w->system) || !ProfilePathIn(w->system, "KXZPA3.DAT", w->profile)) return 0;
-    if (FileExists(w->profile)) return 1;
-    if (ProfilePathIn(w->system, "KXZPA3.INI", w->legacy) && FileExists(w->legacy))
-        return CopyWholeFile(w->legacy, w->profile);
+namespace {
 
+// A temporary name beside the profile for making it: the profile appears whole, by one move,
+// or not at all, whatever happens to the process meanwhile.
+bool TemporaryProfilePath(const char *systemDir, char *out261) {
+    char name[32];
+    static const char hex[] = "0123456789ABCDEF";
+    uint32_t n = FreshNumber();
+    std::memcpy(name, "KXZPA3.", 7);
+    for (int i = 0; i < 8; ++i) name[7 + i] = hex[(n >> (28 - 4 * i)) & 15];
+    std::memcpy(name + 15, ".TMP", 5);
+    return JoinPath(out261, systemDir, name);
+}
+
+// Writes the default profile into path: 1, or 0 with 400 pending.
+int WriteDefaultProfile(ProfileWork *w, const char *path) {
     char current[kPathSize] = "";
     GetCurrentDir(current);
     DefaultCurrentDir(GetOsVersionClass(), w->system, current, w->value);
-    if (!ProfileWrite(w->profile, kEnvironment, "CURRENTDIR", w->value) ||
-        !ProfileWrite(w->profile, kEnvironment, "USER", kDefaultSection)) {
+    if (!ProfileWrite(path, kEnvironment, "CURRENTDIR", w->value) ||
+        !ProfileWrite(path, kEnvironment, "USER", kDefaultSection)) {
         SetMessage(kMsgDisk);
         return 0;
     }
     char formList[kPathSize], groupList[kPathSize];
     if (!JoinPath(formList, w->system, "KXZPA3.FLT") ||
         !JoinPath(groupList, w->system, "KXZPA3.GLT") ||
-        !ProfileWrite(w->profile, kDefaultSection, "FormName", formList) ||
-        !ProfileWrite(w->profile, kDefaultSection, "GroupName", groupList)) {
+        !ProfileWrite(path, kDefaultSection, "FormName", formList) ||
+        !ProfileWrite(path, kDefaultSection, "GroupName", groupList)) {
         SetMessage(kMsgDisk);
-        ForceDeleteFile(w->profile);
         return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int EnsureProfile() {
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
+    if (!GetSystemDir(w->system) || !ProfilePathIn(w->system, "KXZPA3.DAT", w->profile)) return 0;
+    if (FileExists(w->profile)) return 1;
+    // Made under a temporary name and moved into place: no process ever sees half a profile.
+    // This is no change of the form database (nothing in it refers to the profile yet), so it
+    // goes straight to the platform.
+    char temporary[kPathSize];
+    if (!TemporaryProfilePath(w->system, temporary)) return 0;
+    const FileSystemOps &fs = PlatformFileSystem();
+    int made = 0;
+    if (ProfilePathIn(w->system, "KXZPA3.INI", w->legacy) && FileExists(w->legacy)) {
+        SetAttributesNormal(w->legacy);
+        made = fs.copy(w->legacy, temporary) ? 1 : 0;
+    } else {
+        made = WriteDefaultProfile(w.get(), temporary);
+    }
+    if (made && fs.move(temporary, w->profile)) {
+        SetAttributesNormal(w->profile);
+        return 1;
+    }
+    SetAttributesNormal(temporary);
+    fs.remove(temporary);
+    return 0;
 }
 
 namespace {
@@ -156,15 +194,12 @@ int PathsFromText(ProfileWork *w, char *formPath, char *groupPath) {
 
 }  // namespace
 
-int GetDatabasePaths(char *formPath, char *groupPath) {
-    PendingMessageId = 0;
-    if (formPath) formPath[0] = 0;
-    if (groupPath) groupPath[0] = 0;
-    auto w = TakeWork<ProfileWork>();
-    if (!w) return 0;
+namespace {
+
+int LookUpDatabasePaths(ProfileWork *w, char *formPath, char *groupPath) {
     if (!GetProfilePath(w->profile)) return 0;
     // Most calls find the profile there and plain: its text, read once, gives the values.
-    int fromText = PathsFromText(w.get(), formPath, groupPath);
+    int fromText = PathsFromText(w, formPath, groupPath);
     if (fromText >= 0) return fromText;
     // Otherwise the platform's profile reading is asked key by key (and a missing profile is
     // made first).
@@ -178,6 +213,34 @@ int GetDatabasePaths(char *formPath, char *groupPath) {
         if (!ReadValue(w->profile, user, "GroupName", groupPath)) return 0;
     }
     return 1;
+}
+
+}  // namespace
+
+int FindDatabasePaths(char *formPath, char *groupPath) {
+    if (formPath) formPath[0] = 0;
+    if (groupPath) groupPath[0] = 0;
+    if (CachedDatabasePaths(formPath, groupPath)) return 1;
+    auto w = TakeWork<ProfileWork>();
+    if (!w) return 0;
+    // The look-up itself is no change of the database: a profile made here is made whole.
+    const ChangeGuard *guard = CurrentChangeGuard();
+    SetChangeGuard(nullptr);
+    char form[kPathSize] = "";
+    int found = LookUpDatabasePaths(w.get(), form, groupPath);
+    SetChangeGuard(guard);
+    if (form[0] && !EnterDatabase(form)) {
+        if (groupPath) groupPath[0] = 0;
+        return 0;
+    }
+    if (formPath) std::memcpy(formPath, form, kPathSize);
+    if (found) CacheDatabasePaths(form, groupPath);
+    return found;
+}
+
+int GetDatabasePaths(char *formPath, char *groupPath) {
+    PendingMessageId = 0;
+    return FindDatabasePaths(formPath, groupPath);
 }
 
 int GetCurrentDirSetting(char *out261) {
@@ -194,7 +257,7 @@ int SetCurrentDirSetting(const char *directory) {
     auto w = TakeWork<ProfileWork>();
     if (!w) return 0;
     if (!GetProfilePath(w->profile)) return 0;
-    return ProfileWrite(w->profile, kEnvironment, "CURRENTDIR", directory) ? 1 : 0;
+    return WriteProfileValue(w->profile, kEnvironment, "CURRENTDIR", directory) ? 1 : 0;
 }
 
 bool DriverProfileNameFor(const char *libraryFileName, char *out261) {

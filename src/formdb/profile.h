@@ -10,6 +10,10 @@ int EnsureProfile();
 // The paths of the current user's form name list and (when groupPath is not null) group name
 // list, each into a 261-byte buffer. Clears PendingMessageId first. 1/0.
 int GetDatabasePaths(char *formPath, char *groupPath);
+// The same without clearing PendingMessageId. Inside a database scope the first look-up also
+// enters the database (its lock, a journal left by a writer that died); later ones give the
+// paths found then.
+int FindDatabasePaths(char *formPath, char *groupPath);
 // The remembered directory; 1 when it came from the profile, 0 when the fallback was filled in.
 int GetCurrentDirSetting(char *out261);
 int SetCurrentDirSetting(const char *directory);

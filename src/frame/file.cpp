@@ -1,20 +1,95 @@
-// Dispatch of the file layer and the checked file operations.
+// Dispatch of the file layer, the file-system layer and the change guard, and the checked
+// file operations.
+#include "frame/changes.h"
 #include "frame/platform.h"
 
 namespace kx {
 
 namespace {
 FileOpener g_opener = nullptr;
+const FileSystemOps *g_fileSystem = nullptr;
+const ChangeGuard *g_guard = nullptr;
+uint32_t g_unguarded = 0;
+
+const FileSystemOps &FileSystem() { return g_fileSystem ? *g_fileSystem : PlatformFileSystem(); }
+
+bool Changes(FileMode mode) { return mode != FileMode::Read && mode != FileMode::Shared; }
+
+File *OpenThroughLayer(const char *path, FileMode mode) {
+    if (!path || !*path) return nullptr;
+    FileOpener open = g_opener ? g_opener : PlatformFileOpener();
+    return open(path, mode);
 }
+}  // namespace
 
 FileOpener PlatformFileOpener();
 
 void SetFileOpener(FileOpener opener) { g_opener = opener; }
+void SetFileSystemLayer(const FileSystemOps *ops) { g_fileSystem = ops; }
+void SetChangeGuard(const ChangeGuard *guard) { g_guard = guard; }
+const ChangeGuard *CurrentChangeGuard() { return g_guard; }
+uint32_t UnguardedChanges() { return g_unguarded; }
+void ResetUnguardedChanges() { g_unguarded = 0; }
+void NoteUnguardedChange() { ++g_unguarded; }
+
+File *OpenOutsideDatabase(const char *path, FileMode mode) { return OpenThroughLayer(path, mode); }
 
 File *OpenFile(const char *path, FileMode mode) {
     if (!path || !*path) return nullptr;
-    FileOpener open = g_opener ? g_opener : PlatformFileOpener();
-    return open(path, mode);
+    if (!Changes(mode)) return OpenThroughLayer(path, mode);
+    const ChangeGuard *guard = g_guard;
+    if (!guard) {
+        NoteUnguardedChange();
+        return OpenThroughLayer(path, mode);
+    }
+    if (!guard->beforeOpen(path, mode)) return nullptr;
+    File *f = OpenThroughLayer(path, mode);
+    return f ? guard->wrap(path, f) : nullptr;
+}
+
+bool DeletePath(const char *path) {
+    if (g_guard) return g_guard->remove(path);
+    NoteUnguardedChange();
+    return FileSystem().remove(path);
+}
+
+bool CopyFileNoReplace(const char *source, const char *destination) {
+    if (g_guard) {
+        if (!g_guard->beforeCopy(destination)) return false;
+    } else {
+        NoteUnguardedChange();
+    }
+    return FileSystem().copy(source, destination);
+}
+
+bool MoveFileReplace(const char *source, const char *destination) {
+    if (g_guard) {
+        if (!g_guard->beforeMove(source, destination)) return false;
+    } else {
+        NoteUnguardedChange();
+    }
+    return FileSystem().move(source, destination);
+}
+
+bool WriteProfileValue(const char *file, const char *section, const char *key, const char *value) {
+    if (g_guard) {
+        if (!g_guard->beforeRewrite(file)) return false;
+    } else {
+        NoteUnguardedChange();
+    }
+    return ProfileWrite(file, section, key, value);
+}
+
+namespace {
+const ModalPauseHooks *g_pauseHooks = nullptr;
+}
+
+void SetModalPauseHooks(const ModalPauseHooks *hooks) { g_pauseHooks = hooks; }
+
+ModalPause::ModalPause() : saved(g_pauseHooks ? g_pauseHooks->pause() : 0) {}
+
+ModalPause::~ModalPause() {
+    if (g_pauseHooks) g_pauseHooks->resume(saved);
 }
 
 bool ReadSome(File *f, void *buffer, uint32_t length, uint32_t *got) {
@@ -43,6 +118,8 @@ bool GetSize(File *f, uint32_t *size) { return f->ops->size(f, size); }
 bool TruncateAt(File *f, uint32_t position) {
     return f->ops->seek(f, position) && f->ops->truncate(f);
 }
+
+bool Flush(File *f) { return !f->ops->flush || f->ops->flush(f); }
 
 void Close(File *f) {
     if (f) f->ops->close(f);

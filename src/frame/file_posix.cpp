@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <new>
 #include <string>
 
@@ -87,13 +88,15 @@ bool PTruncate(File *f) {
     return here >= 0 && ::ftruncate(Fd(f), here) == 0;
 }
 
+bool PFlush(File *f) { return ::fsync(Fd(f)) == 0; }
+
 void PClose(File *f) {
     auto *p = reinterpret_cast<PosixFile *>(f);
     ::close(p->fd);
     delete p;
 }
 
-const FileOps kPosixOps = {PRead, PWrite, PSeek, PSize, PTruncate, PClose};
+const FileOps kPosixOps = {PRead, PWrite, PSeek, PSize, PTruncate, PClose, PFlush};
 
 File *PosixOpen(const char *path, FileMode mode) {
     std::string host = HostPath(path);
@@ -103,6 +106,7 @@ File *PosixOpen(const char *path, FileMode mode) {
         case FileMode::Update: flags = O_RDWR; break;
         case FileMode::Create: flags = O_RDWR | O_CREAT; break;
         case FileMode::CreateNew: flags = O_RDWR | O_CREAT | O_EXCL; break;
+        case FileMode::Shared: flags = O_RDWR | O_CREAT; break;
     }
     auto fail = [&](int error, int fd) -> File * {
         NotePlatformError(PlatformCall::OpenFile, path, nullptr, static_cast<uint32_t>(error));
@@ -114,7 +118,8 @@ File *PosixOpen(const char *path, FileMode mode) {
     struct stat st;
     if (::fstat(fd, &st) != 0) return fail(errno, fd);
     if (!S_ISREG(st.st_mode)) return fail(EISDIR, fd);
-    if (::flock(fd, (mode == FileMode::Read ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) return fail(errno, fd);
+    bool shares = mode == FileMode::Read || mode == FileMode::Shared;
+    if (::flock(fd, (shares ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) return fail(errno, fd);
     if (mode == FileMode::Create && ::ftruncate(fd, 0) != 0) return fail(errno, fd);
     auto *p = new (std::nothrow) PosixFile{{&kPosixOps}, fd};
     if (!p) ::close(fd);
@@ -163,6 +168,15 @@ bool PathExists(const char *path) {
     return ::stat(HostPath(path).c_str(), &st) == 0;
 }
 
+bool QueryFileSize(const char *path, uint32_t *size) {
+    struct stat st;
+    if (::stat(HostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+    *size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
+    return true;
+}
+
+uint32_t InUseErrorCode() { return EBUSY; }
+
 uint32_t DriveTypeOf(const char *root) {
     struct stat st;
     return ::stat(HostPath(root).c_str(), &st) == 0 && S_ISDIR(st.st_mode) ? 3 : 1;
@@ -175,21 +189,74 @@ bool SetAttributesNormal(const char *path) {
     return ::chmod(host.c_str(), (st.st_mode & 07777) | S_IWUSR) == 0;
 }
 
-bool DeletePath(const char *path) {
+namespace {
+
+bool PDelete(const char *path) {
     if (::unlink(HostPath(path).c_str()) == 0) return true;
     NotePlatformError(PlatformCall::DeleteFile, path, nullptr, static_cast<uint32_t>(errno));
     return false;
 }
 
-bool CopyFileNoReplace(const char *source, const char *destination) {
+bool PCopy(const char *source, const char *destination) {
     return CopyBytes(HostPath(source), HostPath(destination), false);
 }
 
-bool MoveFileReplace(const char *source, const char *destination) {
+bool PMove(const char *source, const char *destination) {
     std::string from = HostPath(source), to = HostPath(destination);
     if (::rename(from.c_str(), to.c_str()) == 0) return true;
+    if (errno == ENOENT) {
+        NotePlatformError(PlatformCall::MoveFile, source, nullptr, ENOENT);
+        return false;
+    }
     if (!CopyBytes(from, to, true)) return false;
     return ::unlink(from.c_str()) == 0;
+}
+
+const FileSystemOps kPosixFileSystem = {PDelete, PCopy, PMove};
+
+}  // namespace
+
+const FileSystemOps &PlatformFileSystem() { return kPosixFileSystem; }
+
+// An advisory lock on a file of the name under the host root's lock directory: the system
+// drops it when its holder ends.
+struct NamedLock {
+    int fd;
+};
+
+NamedLock *TakeNamedLock(const char *name, uint32_t timeoutMs) {
+    std::string dir = HostPath("C:\\.locks");
+    ::mkdir(HostPath("C:\\").c_str(), 0755);
+    ::mkdir(dir.c_str(), 0755);
+    std::string path = dir + "/" + name;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0) return nullptr;
+    for (uint32_t waited = 0;; ++waited) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) break;
+        if (waited >= timeoutMs) {
+            ::close(fd);
+            return nullptr;
+        }
+        ::usleep(1000);
+    }
+    auto *lock = new (std::nothrow) NamedLock{fd};
+    if (!lock) ::close(fd);
+    return lock;
+}
+
+void ReleaseNamedLock(NamedLock *lock) {
+    if (!lock) return;
+    ::close(lock->fd);
+    delete lock;
+}
+
+uint32_t FreshNumber() {
+    static uint32_t counter = 0;
+    struct timespec t;
+    ::clock_gettime(CLOCK_MONOTONIC, &t);
+    uint32_t x = static_cast<uint32_t>(t.tv_nsec) ^ (static_cast<uint32_t>(::getpid()) << 16) ^
+                 (++counter * 0x9E3779B9u);
+    return x ? x : 1;
 }
 
 bool QueryFreeSpace(const char *root, uint32_t *sectorsPerCluster, uint32_t *bytesPerSector,

@@ -45,24 +45,32 @@ bool WinSize(File *f, uint32_t *size) {
 
 bool WinTruncate(File *f) { return ::SetEndOfFile(H(f)) != FALSE; }
 
+bool WinFlush(File *f) { return ::FlushFileBuffers(H(f)) != FALSE; }
+
 void WinClose(File *f) {
     auto *w = reinterpret_cast<WinFile *>(f);
     ::CloseHandle(w->handle);
     delete w;
 }
 
-const FileOps kWinOps = {WinRead, WinWrite, WinSeek, WinSize, WinTruncate, WinClose};
+const FileOps kWinOps = {WinRead, WinWrite, WinSeek, WinSize, WinTruncate, WinClose, WinFlush};
 
 File *WinOpen(const char *path, FileMode mode) {
     DWORD access = GENERIC_READ;
     DWORD disposition = OPEN_EXISTING;
+    DWORD share = FILE_SHARE_READ;
     switch (mode) {
         case FileMode::Read: break;
         case FileMode::Update: access |= GENERIC_WRITE; break;
         case FileMode::Create: access |= GENERIC_WRITE; disposition = CREATE_ALWAYS; break;
         case FileMode::CreateNew: access |= GENERIC_WRITE; disposition = CREATE_NEW; break;
+        case FileMode::Shared:
+            access |= GENERIC_WRITE;
+            disposition = OPEN_ALWAYS;
+            share |= FILE_SHARE_WRITE;
+            break;
     }
-    HANDLE h = ::CreateFileA(path, access, FILE_SHARE_READ, nullptr, disposition,
+    HANDLE h = ::CreateFileA(path, access, share, nullptr, disposition,
                              FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         NotePlatformError(PlatformCall::OpenFile, path, nullptr, ::GetLastError());
@@ -98,19 +106,75 @@ bool PathExists(const char *path) {
 
 uint32_t DriveTypeOf(const char *root) { return ::GetDriveTypeA(root); }
 
+bool QueryFileSize(const char *path, uint32_t *size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
+    *size = data.nFileSizeHigh ? 0xFFFFFFFFu : data.nFileSizeLow;
+    return true;
+}
+
+uint32_t InUseErrorCode() { return ERROR_SHARING_VIOLATION; }
+
 bool SetAttributesNormal(const char *path) {
     return Noted(::SetFileAttributesA(path, FILE_ATTRIBUTE_NORMAL), PlatformCall::SetAttributes, path);
 }
 
-bool DeletePath(const char *path) { return Noted(::DeleteFileA(path), PlatformCall::DeleteFile, path); }
+namespace {
 
-bool CopyFileNoReplace(const char *source, const char *destination) {
+bool WinDelete(const char *path) { return Noted(::DeleteFileA(path), PlatformCall::DeleteFile, path); }
+
+bool WinCopy(const char *source, const char *destination) {
     return Noted(::CopyFileA(source, destination, TRUE), PlatformCall::CopyFile, source);
 }
 
-bool MoveFileReplace(const char *source, const char *destination) {
+bool WinMove(const char *source, const char *destination) {
     return Noted(::MoveFileExA(source, destination, MOVEFILE_COPY_ALLOWED | MOVEFILE_REPLACE_EXISTING),
                  PlatformCall::MoveFile, source);
+}
+
+const FileSystemOps kWinFileSystem = {WinDelete, WinCopy, WinMove};
+
+}  // namespace
+
+const FileSystemOps &PlatformFileSystem() { return kWinFileSystem; }
+
+// A named mutex: the system hands it on as abandoned when its holder ends without releasing it,
+// which counts as taking it.
+struct NamedLock {
+    HANDLE mutex;
+};
+
+NamedLock *TakeNamedLock(const char *name, uint32_t timeoutMs) {
+    HANDLE h = ::CreateMutexA(nullptr, FALSE, name);
+    if (!h) return nullptr;
+    DWORD w = ::WaitForSingleObject(h, timeoutMs);
+    if (w != WAIT_OBJECT_0 && w != WAIT_ABANDONED) {
+        ::CloseHandle(h);
+        return nullptr;
+    }
+    auto *lock = new (std::nothrow) NamedLock{h};
+    if (!lock) {
+        ::ReleaseMutex(h);
+        ::CloseHandle(h);
+    }
+    return lock;
+}
+
+void ReleaseNamedLock(NamedLock *lock) {
+    if (!lock) return;
+    ::ReleaseMutex(lock->mutex);
+    ::CloseHandle(lock->mutex);
+    delete lock;
+}
+
+uint32_t FreshNumber() {
+    static uint32_t counter = 0;
+    LARGE_INTEGER t;
+    ::QueryPerformanceCounter(&t);
+    uint32_t x = static_cast<uint32_t>(t.QuadPart) ^ (::GetCurrentProcessId() << 16) ^
+                 (++counter * 0x9E3779B9u);
+    return x ? x : 1;
 }
 
 bool QueryFreeSpace(const char *root, uint32_t *sectorsPerCluster, uint32_t *bytesPerSector,

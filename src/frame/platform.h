@@ -24,6 +24,8 @@ enum class FileMode {
     Update,     // read and write, share read, existing file only
     Create,     // read and write, share read, created or replaced
     CreateNew,  // read and write, share read, fails when the file exists
+    Shared,     // read and write, share read and write, opened or created: the library's own
+                // journal, whose header readers look at while a change is being made
 };
 
 struct File;
@@ -37,6 +39,7 @@ struct FileOps {
     bool (*size)(File *f, uint32_t *size);
     bool (*truncate)(File *f);  // the end of the file becomes the current position
     void (*close)(File *f);
+    bool (*flush)(File *f);     // its written bytes to the disk; may be null (nothing to do)
 };
 
 struct File {
@@ -59,6 +62,7 @@ bool WriteHere(File *f, const void *buffer, uint32_t length);
 bool Seek(File *f, uint32_t position);
 bool GetSize(File *f, uint32_t *size);
 bool TruncateAt(File *f, uint32_t position);
+bool Flush(File *f);
 void Close(File *f);
 
 // One owner per open file: closes it on every path out.
@@ -69,9 +73,32 @@ using FileOwner = Owner<File, Close>;
 bool PathExists(const char *path);          // a directory search finds at least one entry
 uint32_t DriveTypeOf(const char *root);     // platform drive type: 0 unknown, 1 no root, 2+ present
 bool SetAttributesNormal(const char *path);
+// The size of a file by its name, without opening it; false when there is no such file.
+bool QueryFileSize(const char *path, uint32_t *size);
+// The platform's error number for a name that another holder keeps from us.
+uint32_t InUseErrorCode();
+// Deleting, copying and moving go through the current file-system layer, as opening goes
+// through the file layer: the platform's own by default, a fault layer in tests.
 bool DeletePath(const char *path);
 bool CopyFileNoReplace(const char *source, const char *destination);
 bool MoveFileReplace(const char *source, const char *destination);  // across volumes too
+struct FileSystemOps {
+    bool (*remove)(const char *path);
+    bool (*copy)(const char *source, const char *destination);
+    bool (*move)(const char *source, const char *destination);
+};
+const FileSystemOps &PlatformFileSystem();
+void SetFileSystemLayer(const FileSystemOps *ops);  // null restores the platform's own
+
+// A lock shared by every process of the machine under one name: one holder at a time. The
+// system gives it up when its holder ends, however it ends. Null when it could not be had
+// within timeoutMs milliseconds (or the platform has no such lock).
+struct NamedLock;
+NamedLock *TakeNamedLock(const char *name, uint32_t timeoutMs);
+void ReleaseNamedLock(NamedLock *lock);
+using NamedLockOwner = Owner<NamedLock, ReleaseNamedLock>;
+// A number that differs from one call to the next and between processes.
+uint32_t FreshNumber();
 bool QueryFreeSpace(const char *root, uint32_t *sectorsPerCluster, uint32_t *bytesPerSector,
                     uint32_t *freeClusters);
 

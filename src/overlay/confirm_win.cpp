@@ -18,6 +18,7 @@
 #include "overlay/confirm.h"
 #include "overlay/driver.h"
 #include "printercomm/port.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -181,6 +182,7 @@ int AskWarningYesNo(HWND owner, uint32_t id) { return AskText(owner, id, kBoxWar
 }  // namespace kx
 
 extern "C" int KXAPI KXSetFormConfirmEx(HWND owner, int16_t callCode, ConfirmContext *context) {
+    kx::DatabaseScope scope;
     using namespace kx;
     if (callCode != kConfirmCode && callCode != kConfirmPrinterCode) return 0;
     // Without the driver's records there is nothing to confirm.
@@ -190,6 +192,7 @@ extern "C" int KXAPI KXSetFormConfirmEx(HWND owner, int16_t callCode, ConfirmCon
 
 extern "C" int KXAPI KXSetFormConfirm(HWND owner, OverlaySettings *settings, const char *printerName,
                                       const char *driverModule, int32_t formNumber, uint16_t mode) {
+    kx::DatabaseScope scope;
     ConfirmContext c;
     std::memset(&c, 0, sizeof c);
     c.printerName = printerName;

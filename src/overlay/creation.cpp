@@ -15,6 +15,7 @@
 #include "frame/work.h"
 #include "overlay/match.h"
 #include "overlay/search.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -75,7 +76,7 @@ int AgreesWithGroup(File *group, const GroupInfoHeader &h, const OverlaySettings
 
 }  // namespace kx
 
-extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *driverText,
+static int DoGetOverlayForm(OverlaySettings *settings, const char *driverText,
                                       int32_t formNumber, char *overlayPath) {
     using namespace kx;
     if (!settings || !overlayPath) return 0;
@@ -141,7 +142,14 @@ extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *dri
     return 1;
 }
 
-extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
+// One transaction: a failure leaves the database as it was.
+extern "C" int KXAPI KXGetOverlayForm(OverlaySettings *settings, const char *driverText,
+                                      int32_t formNumber, char *overlayPath) {
+    kx::DatabaseScope scope;
+    return scope.Done(DoGetOverlayForm(settings, driverText, formNumber, overlayPath));
+}
+
+static int DoErrorForm(int32_t formNumber, const char *overlayPath) {
     using namespace kx;
     if (!overlayPath) return 0;
     if (formNumber < 0) {
@@ -172,4 +180,10 @@ extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
         return 1;
     }
     return RemoveOverlayEntryOf(f.get(), h, static_cast<uint32_t>(found));
+}
+
+// One transaction: a failure leaves the database as it was.
+extern "C" int KXAPI KXErrorForm(int32_t formNumber, const char *overlayPath) {
+    kx::DatabaseScope scope;
+    return scope.Done(DoErrorForm(formNumber, overlayPath));
 }

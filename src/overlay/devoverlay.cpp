@@ -13,6 +13,7 @@
 #include "frame/work.h"
 #include "kxform.h"
 #include "overlay/search.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -67,12 +68,14 @@ int WriteDeviceOverlayForm(const char *name, const char *description, const char
 }  // namespace kx
 
 extern "C" int KXAPI KXGetFormID(const char *formName) {
+    kx::DatabaseScope scope;
     if (!formName) return 0;
     int32_t number = 0;
     return kx::FindFormIdByName(formName, &number) ? number : 0;
 }
 
 extern "C" int KXAPI KXGetDevFormName(int32_t formNumber, char *name) {
+    kx::DatabaseScope scope;
     using namespace kx;
     if (!name) return 0;
     auto w = TakeWork<DeviceWork>();
@@ -93,7 +96,7 @@ extern "C" int KXAPI KXGetDevFormName(int32_t formNumber, char *name) {
     return 1;
 }
 
-extern "C" int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabilityCount,
+static int DoSetDevOverlay(OverlaySettings *settings, uint16_t capabilityCount,
                                      uint16_t *capabilities, uint16_t mode, uint16_t sourceType,
                                      const char *text, uint16_t printerFormNumber, uint16_t side,
                                      const char *directory, const char *description,
@@ -162,4 +165,14 @@ extern "C" int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabil
         return 0;
     *formNumber = static_cast<uint32_t>(number);
     return 1;
+}
+
+// One transaction: a failure leaves the database as it was.
+extern "C" int KXAPI KXSetDevOverlay(OverlaySettings *settings, uint16_t capabilityCount,
+                                     uint16_t *capabilities, uint16_t mode, uint16_t sourceType,
+                                     const char *text, uint16_t printerFormNumber, uint16_t side,
+                                     const char *directory, const char *description,
+                                     uint32_t *formNumber) {
+    kx::DatabaseScope scope;
+    return scope.Done(DoSetDevOverlay(settings, capabilityCount, capabilities, mode, sourceType, text, printerFormNumber, side, directory, description, formNumber));
 }

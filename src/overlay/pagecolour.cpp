@@ -12,6 +12,7 @@
 #include "frame/work.h"
 #include "overlay/match.h"
 #include "overlay/search.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -45,7 +46,7 @@ File *OpenWithHeader(const char *path, FileMode mode, unsigned char *header) {
 
 }  // namespace kx
 
-extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *settings,
+static int DoSetPageColorForm(int32_t formNumber, OverlaySettings *settings,
                                         uint16_t capabilityCount, uint16_t *capabilities,
                                         uint16_t flag) {
     using namespace kx;
@@ -78,8 +79,17 @@ extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *set
     return 1;
 }
 
+// One transaction: a failure leaves the database as it was.
+extern "C" int KXAPI KXSetPageColorForm(int32_t formNumber, OverlaySettings *settings,
+                                        uint16_t capabilityCount, uint16_t *capabilities,
+                                        uint16_t flag) {
+    kx::DatabaseScope scope;
+    return scope.Done(DoSetPageColorForm(formNumber, settings, capabilityCount, capabilities, flag));
+}
+
 extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings *settings,
                                              uint16_t capabilityCount, uint16_t *capabilities) {
+    kx::DatabaseScope scope;
     using namespace kx;
     if (!settings) return kNoFlag;
     auto w = TakeWork<ColourWork>();
@@ -113,6 +123,7 @@ extern "C" uint32_t KXAPI KXGetPageColorForm(int32_t formNumber, OverlaySettings
 }
 
 extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *previewPath) {
+    kx::DatabaseScope scope;
     using namespace kx;
     if (!previewPath) return 0;
     auto w = TakeWork<ColourWork>();

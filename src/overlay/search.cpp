@@ -15,6 +15,7 @@
 #include "frame/work.h"
 #include "overlay/match.h"
 #include "overlay/storedform.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -220,6 +221,7 @@ void TakeSearchFields(const Context &c, kx::SearchRequest *r) {
 }  // namespace
 
 extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
+    kx::DatabaseScope scope;
     using namespace kx;
     if (!context) return 0;
     SearchRequest r{};
@@ -253,6 +255,7 @@ extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
 extern "C" SearchResult KXAPI KXSearchForm(OverlaySettings *settings, uint16_t capabilityCount,
                                            uint16_t *capabilities, int32_t formNumber,
                                            int16_t *deviceFormNumber, char *overlayPath) {
+    kx::DatabaseScope scope;
     SearchContext context;
     std::memset(&context, 0, sizeof context);
     context.settings = settings;

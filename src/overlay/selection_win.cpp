@@ -26,6 +26,7 @@
 #include "storage/numbers.h"
 #include "storage/preview.h"
 #include "storage/storedname.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -390,6 +391,7 @@ using kx::SelectRequest;
 extern "C" int KXAPI KXFormDetailsDlg(HWND owner, OverlaySettings *settings, uint16_t, const char *printerName,
                                       const char *driverModule, uintptr_t, int32_t *formNumber,
                                       HelpWindowState *help) {
+    kx::DatabaseScope scope;
     return kx::OpenSelection(owner, {kx::kSelectFileCode, printerName, driverModule, settings, nullptr, 1,
                                      formNumber, help});
 }
@@ -397,6 +399,7 @@ extern "C" int KXAPI KXFormDetailsDlg(HWND owner, OverlaySettings *settings, uin
 extern "C" int KXAPI KXFormDetails2Dlg(HWND owner, OverlaySettings *settings, uint16_t, const char *printerName,
                                        const char *driverModule, uintptr_t, int32_t mode, int32_t *formNumber,
                                        HelpWindowState *help) {
+    kx::DatabaseScope scope;
     return kx::OpenSelection(owner, {kx::kSelectSourceCode, printerName, driverModule, settings, nullptr,
                                      static_cast<uint32_t>(mode), formNumber, help});
 }
@@ -404,12 +407,14 @@ extern "C" int KXAPI KXFormDetails2Dlg(HWND owner, OverlaySettings *settings, ui
 extern "C" int KXAPI KXFormDetails3Dlg(HWND owner, OverlaySettings *settings, uint16_t, const char *printerName,
                                        const char *driverModule, uintptr_t, int32_t mode, int32_t *formNumber,
                                        HelpWindowState *help) {
+    kx::DatabaseScope scope;
     return kx::OpenSelection(owner, {kx::kSelectSource3Code, printerName, driverModule, settings, nullptr,
                                      static_cast<uint32_t>(mode), formNumber, help});
 }
 
 extern "C" int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *context,
                                         HelpWindowState *help) {
+    kx::DatabaseScope scope;
     if (callCode != kx::kSelectPrinterCode || !context) return 0;
     return kx::OpenSelection(owner, {callCode, context->printerName, context->driverModule, context->settings,
                                      context->channelLibrary, context->mode, &context->formNumber, help});

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/changes.h"
 #include "frame/platform.h"
 #include "printercomm/settings.h"
 
@@ -29,10 +30,11 @@ int ReadPathSwitch(const char *name, char *path261) {
     return 1;
 }
 
+// The log is no part of the form database: its lines are never journaled or rolled back.
 File *OpenForAppend(const char *path) {
-    File *f = OpenFile(path, FileMode::Update);
-    if (!f) f = OpenFile(path, FileMode::CreateNew);
-    if (!f) f = OpenFile(path, FileMode::Update);  // made by someone else meanwhile
+    File *f = OpenOutsideDatabase(path, FileMode::Update);
+    if (!f) f = OpenOutsideDatabase(path, FileMode::CreateNew);
+    if (!f) f = OpenOutsideDatabase(path, FileMode::Update);  // made by someone else meanwhile
     return f;
 }
 

@@ -14,6 +14,7 @@
 #include "printercomm/forminfo.h"
 #include "storage/jobs.h"
 #include "storage/storagedialogs.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -165,6 +166,7 @@ int RunStorageBrowser(HWND owner, int16_t callCode, const BrowseParams &params, 
 }  // namespace kx
 
 extern "C" int KXAPI KXBrowseHDDForm(HWND owner, int16_t callCode, BrowseParams *params, HelpWindowState *help) {
+    kx::DatabaseScope scope;
     if (callCode != kx::kBrowseCode || !params || !params->selection || !help) return 0;
     return kx::RunStorageBrowser(owner, callCode, *params, help);
 }

@@ -23,6 +23,7 @@
 #include "storage/regdata.h"
 #include "storage/storagedialogs.h"
 #include "storage/texts.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -314,6 +315,7 @@ int RunRegisterToStorage(HWND owner, int16_t callCode, const RegisterParams &par
 extern "C" {
 
 int KXAPI KXRegisterHDDFormEx(HWND owner, int16_t callCode, RegisterParams *params, HelpWindowState *help) {
+    kx::DatabaseScope scope;
     if (!params || !help || (callCode != -152 && callCode != -151 && callCode != 151)) return 0;
     return kx::RunRegisterToStorage(owner, callCode, *params, help);
 }

@@ -15,6 +15,7 @@
 #include "storage/numbers.h"
 #include "storage/preview.h"
 #include "storage/storagedialogs.h"
+#include "formdb/transaction.h"
 
 namespace kx {
 
@@ -211,17 +212,20 @@ extern "C" {
 
 int KXAPI KXRemoveHDDForm(HWND owner, const char *printerName, const char *driverModule, uint16_t specId,
                           uint8_t sampleColourMode, HelpWindowState *help) {
+    kx::DatabaseScope scope;
     if (!help) return 0;
     return kx::RunDeleteFromStorage(owner, -161, printerName, driverModule, specId, sampleColourMode, nullptr, help);
 }
 
 int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driverModule, uint16_t specId,
                            uint8_t sampleColourMode, HelpWindowState *help) {
+    kx::DatabaseScope scope;
     if (!help) return 0;
     return kx::RunDeleteFromStorage(owner, -162, printerName, driverModule, specId, sampleColourMode, nullptr, help);
 }
 
 int KXAPI KXRemoveHDDFormEx(HWND owner, int16_t callCode, RemoveParams *params, HelpWindowState *help) {
+    kx::DatabaseScope scope;
     if (callCode != 161 || !params || !help) return 0;
     return kx::RunDeleteFromStorage(owner, 161, params->printerName, params->driverModule, params->specId,
                                     params->sampleColourMode, params, help);

@@ -15,10 +15,23 @@ enum class FaultMode {
     FromThenOn,  // the chosen call and every counted call after it fail, as on a lost disk
 };
 
-// Puts the counting layer in front of the platform's own (SetFileOpener) and resets the count.
-// failAt = 0 only counts; failAt = n makes the n-th counted call fail (and, FromThenOn, every
-// one after it).
-void StartFaultLayer(uint32_t failAt, FaultMode mode = FaultMode::Once);
+// Which calls the layer counts.
+enum class FaultCalls {
+    FileIo,  // read, write, seek, size and truncation of the files it opens
+    Every,   // those, and opening, closing, deleting, copying and moving files as well
+};
+
+// Puts the counting layer in front of the platform's own (SetFileOpener, and for Every also
+// SetFileSystemLayer) and resets the count. failAt = 0 only counts; failAt = n makes the n-th
+// counted call fail (and, FromThenOn, every one after it).
+void StartFaultLayer(uint32_t failAt, FaultMode mode = FaultMode::Once,
+                     FaultCalls calls = FaultCalls::FileIo);
+
+// Changes a process makes to files: writes, truncations, opens that make or empty a file,
+// deletes, copies and moves. With killAt = n the process ends at once, as if killed, just
+// before its n-th change (the n-th is not made); 0 only counts. The count is kept in the
+// layer, so StopFaultLayer gives it back.
+void StartKillLayer(uint32_t killAt);
 // Removes the layer; the number of counted calls made while it was in place.
 uint32_t StopFaultLayer();
 // Whether the chosen call has been reached (and failed).
