@@ -3,7 +3,7 @@
 set -eu
 packages="cmake make g++ clang libclang-rt-14-dev g++-mingw-w64-x86-64-posix wine64 wine
 xvfb xauth imagemagick cups cups-client snmpd snmp googletest libgtest-dev libbenchmark-dev chromium
-python3 file fonts-wine"
+python3 file fonts-wine locales"
 missing=""
 for p in $packages; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"

@@ -14,39 +14,23 @@ bool IsBlankText(const char *text) {
     return true;
 }
 
-namespace {
-
-// The extension of a path's file name (from its last '.'), or null.
-const char *ExtensionOf(const char *path) { return std::strrchr(FileNameOf(path), '.'); }
-
-}  // namespace
-
 uint32_t CheckEditFileText(const char *text, bool (*exists)(const char *)) {
     if (IsBlankText(text)) return 411;
     if (!IsValidFileName(text)) return 411;
     const char *ext = ExtensionOf(text);
     if (ext && !EqualNoCase(ext, ".KZP")) return 411;
-    if (!std::strchr(text, '\\')) return 615;
+    if (!HasSeparator(text)) return 615;
     if (FileNameOf(text)[0] == '_') return 411;
     if (!exists || !exists(text)) return 615;
     return 0;
 }
 
-void DirectoryPartOf(const char *path, char *out261) {
-    out261[0] = 0;
-    const char *slash = std::strrchr(path, '\\');
-    if (!slash) return;
-    size_t n = static_cast<size_t>(slash - path);
-    if (n == 2 && path[1] == ':') n = 3;  // "C:\" keeps its "\"
-    if (n >= static_cast<size_t>(kPathSize)) return;
-    std::memcpy(out261, path, n);
-    out261[n] = 0;
-}
+void DirectoryPartOf(const char *path, char *out261) { DirectoryKeepingRoot(out261, path); }
 
 bool GroupDirectoryOf(const char *groupPath, char *out261) {
-    if (!std::strchr(groupPath, '.')) return CopyText(out261, kPathSize, groupPath);
+    if (!FindChar(groupPath, '.')) return CopyText(out261, kPathSize, groupPath);
     DirectoryPartOf(groupPath, out261);
-    return out261[0] != 0 || !std::strchr(groupPath, '\\');
+    return out261[0] != 0 || !HasSeparator(groupPath);
 }
 
 uint32_t NewFilePathFor(const char *text, const char *currentDir, bool (*exists)(const char *),
@@ -55,7 +39,7 @@ uint32_t NewFilePathFor(const char *text, const char *currentDir, bool (*exists)
     if (!text || !*text) return 411;
     if (FileNameOf(text)[0] == '_' || !IsValidFileName(text)) return 411;
     char path[kPathSize];
-    if (std::strchr(text, '\\')) {
+    if (HasSeparator(text)) {
         char directory[kPathSize];
         DirectoryPartOf(text, directory);
         if (!directory[0] || !exists || !exists(directory)) return 611;

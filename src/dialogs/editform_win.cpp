@@ -430,7 +430,7 @@ void OnCommand(HWND dlg, EditFormContext *c, int id, int code) {
         {
             char text[261] = "";
             GetItemTextLimited(dlg, IDC_EF_FILE, text, 260);
-            if (std::strchr(text, '\\')) {
+            if (HasSeparator(text)) {
                 uint16_t source = 0;
                 c->fileDescription[0] = 0;
                 ReadOverlayDescription(text, c->fileDescription, &source);

@@ -4,6 +4,7 @@
 
 #include "frame/bytes.h"
 #include "frame/module.h"
+#include "frame/paths.h"
 #include "overlay/devoverlay.h"
 
 namespace kx {
@@ -36,9 +37,8 @@ uint32_t ResolveRecordingFile(const char *text, const char *rememberedDirectory,
     const char *name = FileNameOf(text);
     if (!*name || !UsableName(name)) return kMsgBadFileName;
     if (name != text) {
-        size_t dirLength = static_cast<size_t>(name - text) - 1;
         // "C:\name": the directory is the drive's root and keeps its backslash.
-        if (dirLength == 2 && text[1] == ':') dirLength = 3;
+        size_t dirLength = DirectoryLength(text);
         char directory[kPathSize];
         std::memcpy(directory, text, dirLength);
         directory[dirLength] = 0;
@@ -48,7 +48,7 @@ uint32_t ResolveRecordingFile(const char *text, const char *rememberedDirectory,
         size_t dirLength = std::strlen(rememberedDirectory);
         if (dirLength >= kPathSize) return kMsgPathTooLong;
         std::memcpy(path, rememberedDirectory, dirLength);
-        if (dirLength && rememberedDirectory[dirLength - 1] != '\\') path[dirLength++] = '\\';
+        if (dirLength && !EndsWithSeparator(rememberedDirectory)) path[dirLength++] = '\\';
         std::memcpy(path + dirLength, text, length + 1);
     }
     if (!HasExtension(path, ".KZP")) std::strcat(path, ".KZP");

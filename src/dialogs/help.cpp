@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/paths.h"
+
 namespace kx {
 
 // ---- help ids of every dialog ------------------------------------------------------------
@@ -147,16 +149,7 @@ uint32_t LookUpHelpId(const uint32_t *table, uint32_t controlId) {
 
 bool IsHtmlHelpFile(const char *name) {
     if (!name) return false;
-    size_t n = std::strlen(name);
-    if (n <= 4) return false;
-    const char *tail = name + n - 4;
-    const char *chm = ".chm";
-    for (int i = 0; i < 4; ++i) {
-        char c = tail[i];
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        if (c != chm[i]) return false;
-    }
-    return true;
+    return std::strlen(name) > 4 && HasExtension(name, ".chm");
 }
 
 bool ResolveHelpFile(const char *libraryFolder, const char *name, char *out261) {
@@ -174,7 +167,7 @@ bool ResolveHelpFile(const char *libraryFolder, const char *name, char *out261) 
 void FolderOfModule(const char *modulePath, char *out261) {
     out261[0] = 0;
     if (!modulePath) return;
-    const char *slash = std::strrchr(modulePath, '\\');
+    const char *slash = FindLastChar(modulePath, '\\');
     if (!slash) return;
     size_t n = static_cast<size_t>(slash - modulePath) + 1;
     if (n > 260) return;

@@ -16,8 +16,9 @@ bool StartsNoCase(const char *text, const char *prefix) {
     return true;
 }
 
+// The first n bytes of text, cut to 260 between two characters.
 void Copy261(char *out261, const char *text, size_t n) {
-    if (n > 260) n = 260;
+    n = CutLength(text, n, 260);
     std::memcpy(out261, text, n);
     out261[n] = 0;
 }
@@ -27,7 +28,7 @@ void Copy261(char *out261, const char *text, size_t n) {
 bool FilterMentionsKzc(const char *filterList) {
     if (!filterList) return false;
     for (const char *p = filterList; *p; p += std::strlen(p) + 1) {
-        for (const char *q = p; *q; ++q) {
+        for (const char *q = p; *q; q = NextChar(q)) {
             if (StartsNoCase(q, ".KZC")) return true;
         }
     }
@@ -40,15 +41,7 @@ bool AcceptsChosenFileName(const char *name, bool filterHasKzc) {
     return filterHasKzc || FileNameOf(name)[0] != '_';
 }
 
-void DirectoryForSetting(const char *path, char *out261) {
-    out261[0] = 0;
-    const char *slash = std::strrchr(path, '\\');
-    if (!slash) return;
-    size_t n = static_cast<size_t>(slash - path);
-    // "C:\name": the directory is the drive's root, "C:\".
-    if (n == 2 && path[1] == ':') n = 3;
-    Copy261(out261, path, n);
-}
+void DirectoryForSetting(const char *path, char *out261) { Copy261(out261, path, DirectoryLength(path)); }
 
 void SplitFileField(const char *field, char *name261, char *directory261) {
     const char *name = FileNameOf(field);
@@ -59,7 +52,7 @@ void SplitFileField(const char *field, char *name261, char *directory261) {
 
 void DirectoryAnswerText(const char *directory, char *out261) {
     size_t n = std::strlen(directory);
-    const bool slash = n > 0 && directory[n - 1] == '\\';
+    const bool slash = EndsWithSeparator(directory);
     if (n + (slash ? 1 : 2) > 260) {
         // No room for the name: the directory as it is (the dialog then stays open on it).
         Copy261(out261, directory, n);

@@ -1,6 +1,5 @@
 #include "formdb/formfiles.h"
 
-#include <cctype>
 #include <cstring>
 #include <new>
 #include <string>
@@ -68,7 +67,7 @@ int MoveGroupFiles(void *owner, const char *groupPath, const char *newDirectory,
     if (!DirectoryOf(w->oldDir, w->groupPath) || !CopyText(w->newDir, kPathSize, newDirectory))
         return 0;
     size_t n = std::strlen(w->newDir);
-    if (n == 0 || w->newDir[n - 1] != '\\') {
+    if (!EndsWithSeparator(w->newDir)) {
         if (n + 1 >= static_cast<size_t>(kPathSize)) return 0;
         w->newDir[n] = '\\';
         w->newDir[n + 1] = 0;
@@ -79,7 +78,7 @@ int MoveGroupFiles(void *owner, const char *groupPath, const char *newDirectory,
         size_t m = std::strlen(w->oldDir);
         if (m + 1 < static_cast<size_t>(kPathSize)) {
             std::memcpy(old, w->oldDir, m + 1);
-            if (m == 0 || old[m - 1] != '\\') old[m] = '\\', old[m + 1] = 0;
+            if (!EndsWithSeparator(old)) old[m] = '\\', old[m + 1] = 0;
             if (EqualNoCase(old, w->newDir)) return 1;
         }
     }
@@ -156,7 +155,7 @@ uint32_t GetFormFilesSize(int32_t number) {
     bool ok = WalkEntries(f.get(), h, w->entries, [&](const unsigned char *e, uint32_t) {
         int got = ReadGroupTextChecked(f.get(), h, EntryFileIndex(e), w->text);
         if (got < 0) return EntryStep::Fail;
-        if (got && w->text[0] && !std::strchr(w->text, '\\') &&
+        if (got && w->text[0] && !HasSeparator(w->text) &&
             PathBeside(w->groupPath, w->text, w->path)) {
             FileOwner data(OpenFile(w->path, FileMode::Update));
             uint32_t s = 0;
@@ -203,10 +202,10 @@ int GetFormEditorFile(int32_t number, char *out261) {
     if (!ValidateGroupInfo(f.get(), &h)) return -6;
     if (h.editorFile < 0) return -3;
     if (!ReadGroupText(f.get(), h, h.editorFile, w->text)) return -6;
-    if (!std::strchr(w->text, '\\') && IsLibraryMadeName(w->text) &&
+    if (!HasSeparator(w->text) && IsLibraryMadeName(w->text) &&
         HasExtension(w->text, ".KZ3")) {
         if (!PathBeside(w->groupPath, w->text, w->path)) return -6;
-        for (char *p = w->path; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+        UpperAsciiLetters(w->path);
     } else {
         CopyText(w->path, kPathSize, w->text);
     }

@@ -73,8 +73,7 @@ int FindFormRecord(int32_t number, char *name25, char *description250, char *gro
         if (GroupTextPath(w->groupPath, w->text, path)) {
             // Anything but a group information file stands for the directory it is in.
             if (!IsStorageReference(w->text) && !HasExtension(path, ".FGP")) {
-                char *slash = std::strrchr(path, '\\');
-                if (slash) *slash = 0;
+                if (const char *slash = FindLastChar(path, '\\')) path[slash - path] = 0;
             }
             std::memcpy(groupPath261, path, std::strlen(path) + 1);
         }

@@ -1,6 +1,5 @@
 #include "formdb/groupinfo.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -62,7 +61,7 @@ int GroupInfoPathWith(int32_t number, const char *directory, const char *prefix,
     else
         std::snprintf(name, sizeof name, "%s%03X.FGP", prefix, static_cast<unsigned>(number));
     if (!JoinPath(path261, directory ? directory : "", name)) return 0;
-    for (char *p = path261; *p; ++p) *p = static_cast<char>(std::toupper(static_cast<unsigned char>(*p)));
+    UpperAsciiLetters(path261);
     std::memcpy(out261, path261, std::strlen(path261) + 1);
     return 1;
 }
@@ -123,7 +122,7 @@ int ReadGroupTextChecked(File *file, const GroupInfoHeader &h, int32_t slot, cha
 }
 
 bool IsNameInGroup(const char *name) {
-    return name && *name && !std::strchr(name, '\\') && !std::strchr(name, '/');
+    return name && *name && !HasSeparator(name) && !FindChar(name, '/');
 }
 
 bool CommitGroupInfo(File *file, const GroupInfoHeader &h) {

@@ -115,7 +115,7 @@ int SetGroupNameEntry(const char *listPath, uint32_t index, const char *newPath)
         return 0;
     // The old text's full path: texts that are empty, digits only or hold a backslash are
     // taken as they are.
-    if (!w->text[0] || IsDigitsOnly(w->text) || std::strchr(w->text, '\\')) {
+    if (!w->text[0] || IsDigitsOnly(w->text) || HasSeparator(w->text)) {
         CopyText(w->full, kPathSize, w->text);
     } else if (!DirectoryOf(w->directory, listPath) ||
                !JoinPath(w->full, w->directory, w->text)) {

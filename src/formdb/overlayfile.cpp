@@ -1,6 +1,5 @@
 #include "formdb/overlayfile.h"
 
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -34,15 +33,10 @@ void ReadStart(File *f, unsigned char *out, uint32_t length) {
     if (Seek(f, 0)) ReadSome(f, out, length, &got);
 }
 
-void UpperCase(char *text) {
-    for (; *text; ++text) *text = static_cast<char>(std::toupper(static_cast<unsigned char>(*text)));
-}
-
 }  // namespace
 
 bool WithExtension(const char *path, const char *ext, char *out261) {
-    const char *name = FileNameOf(path);
-    const char *dot = std::strrchr(name, '.');
+    const char *dot = ExtensionOf(path);
     size_t keep = dot ? static_cast<size_t>(dot - path) : std::strlen(path);
     size_t e = std::strlen(ext);
     if (keep + e >= static_cast<size_t>(kPathSize)) {
@@ -181,11 +175,18 @@ int HexDigit(char c) {
     return -1;
 }
 
-// The number in the two characters before the last '.' of a file name; -1 when none.
+// The number in the two characters before the last '.' of a file name; -1 when none. Both
+// must be single-byte characters: the second byte of a two-byte character is no digit.
 int NumberOfName(const char *name) {
-    const char *dot = std::strrchr(name, '.');
-    if (!dot || dot - name < 2) return -1;
-    int hi = HexDigit(dot[-2]), lo = HexDigit(dot[-1]);
+    const char *dot = FindLastChar(name, '.');
+    if (!dot) return -1;
+    const char *before[2] = {nullptr, nullptr};
+    for (const char *p = name; p < dot; p = NextChar(p)) {
+        before[0] = before[1];
+        before[1] = p;
+    }
+    if (!before[0] || before[1] - before[0] != 1 || dot - before[1] != 1) return -1;
+    int hi = HexDigit(*before[0]), lo = HexDigit(*before[1]);
     return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
 }
 
@@ -205,7 +206,7 @@ int ChooseNameIn(OverlayWork *w, File *f, GroupInfoHeader *h, uint32_t min, uint
         if (!ReadAt(f, EntryOffset(index), entry, sizeof entry)) return -1;
         if (ReadGroupTextChecked(f, *h, EntryFileIndex(entry), w->text) < 0) return -1;
         if (MatchesSettings(*settings, entry)) {
-            if (std::strchr(w->text, '\\')) {
+            if (HasSeparator(w->text)) {
                 ++outside;
                 continue;
             }
@@ -228,8 +229,8 @@ int ChooseNameIn(OverlayWork *w, File *f, GroupInfoHeader *h, uint32_t min, uint
             if (ReadGroupTextChecked(f, *h, EntryFileIndex(entry), w->text) < 0) return -1;
             bool matches = MatchesSettings(*settings, entry);
             // The walk ends at the entry whose file is reused; entries after it stay.
-            if (matches && reuse && !std::strchr(w->text, '\\')) break;
-            if (matches && std::strchr(w->text, '\\')) {
+            if (matches && reuse && !HasSeparator(w->text)) break;
+            if (matches && HasSeparator(w->text)) {
                 if (!RemoveEntryInEdit(f, h, index, w->piece)) return -1;
             } else {
                 ++index;
@@ -245,7 +246,7 @@ int ChooseNameIn(OverlayWork *w, File *f, GroupInfoHeader *h, uint32_t min, uint
     for (uint32_t n = min; n <= max && n <= 0xFF; ++n) {
         if (w->used[n]) continue;
         if (!OverlayNameFor(groupPath, n, w->path)) return -1;
-        UpperCase(w->path);
+        UpperAsciiLetters(w->path);
         std::memcpy(out261, w->path, std::strlen(w->path) + 1);
         return 0;
     }

@@ -262,7 +262,7 @@ int SetCurrentDirSetting(const char *directory) {
 
 bool DriverProfileNameFor(const char *libraryFileName, char *out261) {
     const char *name = FileNameOf(libraryFileName);
-    const char *dot = std::strrchr(name, '.');
+    const char *dot = ExtensionOf(name);
     size_t base = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
     if (base < 7 || base + 4 >= static_cast<size_t>(kPathSize)) return false;
     std::memcpy(out261, name, base);

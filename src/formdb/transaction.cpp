@@ -783,9 +783,7 @@ void CacheDatabasePaths(const char *formPath, const char *groupPath) {
 bool JournalPathFor(const char *formPath, char *out261) {
     if (!formPath || !formPath[0]) return false;
     if (!CopyText(out261, kPathSize, formPath)) return false;
-    const char *name = FileNameOf(out261);
-    char *dot = std::strrchr(const_cast<char *>(name), '.');
-    if (dot) *dot = 0;
+    if (const char *dot = ExtensionOf(out261)) out261[dot - out261] = 0;
     size_t n = std::strlen(out261);
     if (n + 5 > static_cast<size_t>(kPathSize) - 1) {
         out261[0] = 0;

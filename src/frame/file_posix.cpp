@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "frame/paths.h"
 #include "frame/platform.h"
 
 namespace kx {
@@ -33,7 +34,12 @@ std::string HostPath(const char *path) {
         p += 2;
         if (*p != '\\' && *p != '/') out += '/';
     }
-    for (; *p; ++p) out += (*p == '\\') ? '/' : *p;
+    // A second byte 0x5C is part of its character, not a separator.
+    for (const char *next; *p; p = next) {
+        next = NextChar(p);
+        if (*p == '\\') out += '/';
+        else out.append(p, static_cast<size_t>(next - p));
+    }
     return out;
 }
 

@@ -125,7 +125,7 @@ uint32_t GetFreeDiskBytes(const char *path) {
     if (!path) return 0;
     // The drive root: the path up to and including its first backslash.
     char root[kPathSize];
-    const char *slash = std::strchr(path, '\\');
+    const char *slash = FindChar(path, '\\');
     size_t n = slash ? static_cast<size_t>(slash - path) + 1 : std::strlen(path);
     if (n >= sizeof root) return 0;
     std::memcpy(root, path, n);
@@ -138,7 +138,7 @@ uint32_t GetFreeDiskBytes(const char *path) {
 int IsValidFormName(const char *text) {
     if (!text || !*text) return 0;
     bool visible = false;
-    for (const char *p = text; *p; ++p) {
+    for (const char *p = text; *p; p = NextChar(p)) {
         if (*p == '/' || *p == '\\') return 0;
         if (*p != ' ' && *p != '\t') visible = true;
     }
@@ -147,75 +147,10 @@ int IsValidFormName(const char *text) {
 
 int IsValidFileName(const char *path) {
     if (!path) return 1;
-    for (const char *p = FileNameOf(path); *p; ++p) {
+    for (const char *p = FileNameOf(path); *p; p = NextChar(p)) {
         if (std::strchr("/:;*?\"<>|", *p)) return 0;
     }
     return 1;
-}
-
-bool CopyText(char *out, int size, const char *text) {
-    size_t n = std::strlen(text);
-    if (size <= 0) return false;
-    if (n >= static_cast<size_t>(size)) {
-        out[0] = 0;
-        return false;
-    }
-    std::memmove(out, text, n + 1);
-    return true;
-}
-
-bool JoinPath(char *out261, const char *directory, const char *name) {
-    size_t d = std::strlen(directory), n = std::strlen(name);
-    bool slash = d > 0 && directory[d - 1] != '\\';
-    if (d + (slash ? 1 : 0) + n >= static_cast<size_t>(kPathSize)) {
-        out261[0] = 0;
-        return false;
-    }
-    char joined[kPathSize];
-    std::memcpy(joined, directory, d);
-    if (slash) joined[d++] = '\\';
-    std::memcpy(joined + d, name, n + 1);
-    std::memcpy(out261, joined, d + n + 1);
-    return true;
-}
-
-bool DirectoryOf(char *out261, const char *path) {
-    const char *slash = std::strrchr(path, '\\');
-    size_t n = slash ? static_cast<size_t>(slash - path) : 0;
-    if (n >= static_cast<size_t>(kPathSize)) {
-        out261[0] = 0;
-        return false;
-    }
-    std::memmove(out261, path, n);
-    out261[n] = 0;
-    return true;
-}
-
-bool PathBeside(const char *holderPath, const char *name, char *out261) {
-    if (std::strchr(name, '\\')) return CopyText(out261, kPathSize, name);
-    char directory[kPathSize];
-    return DirectoryOf(directory, holderPath) && JoinPath(out261, directory, name);
-}
-
-const char *FileNameOf(const char *path) {
-    const char *slash = std::strrchr(path, '\\');
-    return slash ? slash + 1 : path;
-}
-
-bool EqualNoCase(const char *a, const char *b) {
-    for (; *a && *b; ++a, ++b) {
-        char x = *a, y = *b;
-        if (x >= 'a' && x <= 'z') x -= 32;
-        if (y >= 'a' && y <= 'z') y -= 32;
-        if (x != y) return false;
-    }
-    return *a == *b;
-}
-
-bool HasExtension(const char *path, const char *ext) {
-    const char *name = FileNameOf(path);
-    const char *dot = std::strrchr(name, '.');
-    return dot && EqualNoCase(dot, ext);
 }
 
 }  // namespace kx

@@ -109,6 +109,24 @@ bool GetCurrentDir(char *out261);
 bool GetModulePath(char *out261);       // full path of this library's own file
 
 // ---------------------------------------------------------------------------------------
+// The system's ANSI code page, in which every path and name the library handles is written.
+// Whether a byte begins a two-byte character (the second byte may look like any ASCII
+// character from 0x40 on, '\\' and the lowercase letters among them). Single-byte code pages
+// have no lead bytes.
+bool IsLeadByte(unsigned char byte);
+// Whether two file names or paths name the same file by the file system's rule: the same
+// characters without regard to letter case as the file system folds it, not byte by byte.
+bool FileNamesEqual(const char *a, const char *b);
+
+#ifndef _WIN32
+// Host build: the code page the stand-in follows, so that the logic runs over double-byte
+// texts on the host too: 0 (the default) single-byte; 932, 936, 949 or 950 double-byte, with
+// that code page's lead bytes. File names compare there character by character, ASCII letters
+// of single-byte characters without regard to case.
+void SetHostCodePage(uint32_t codePage);
+#endif
+
+// ---------------------------------------------------------------------------------------
 // Private profile files (section/key text files). Lengths as the platform gives them.
 uint32_t ProfileRead(const char *file, const char *section, const char *key, char *out,
                      uint32_t size);

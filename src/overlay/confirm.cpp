@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/paths.h"
 #include "storage/texts.h"
 
 namespace kx {
@@ -43,7 +44,7 @@ int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, uint
     }
     if ((reason == 1 || reason == 2) && Yes(world.Box(605, kBoxQuestion))) result = 0;
     char group[261] = "";
-    if (world.GroupInfoPath(in.formNumber, group) && std::strchr(group, '.')) {
+    if (world.GroupInfoPath(in.formNumber, group) && FindChar(group, '.')) {
         if (!DirectoryOfFileExists(world, group)) {
             world.Box(611, kBoxStop);
             result = 0;
@@ -54,18 +55,7 @@ int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, uint
 
 }  // namespace
 
-bool DirectoryOfPath(const char *path, char *out261) {
-    out261[0] = 0;
-    const char *slash = std::strrchr(path, '\\');
-    if (!slash) return false;
-    size_t n = static_cast<size_t>(slash - path);
-    // A root keeps its backslash: "C:\file" lies in "C:\".
-    if (n == 2 && path[1] == ':') n = 3;
-    if (n == 0 || n > 260) return false;
-    std::memcpy(out261, path, n);
-    out261[n] = 0;
-    return true;
-}
+bool DirectoryOfPath(const char *path, char *out261) { return DirectoryKeepingRoot(out261, path); }
 
 int RunConfirmation(const ConfirmInput &in, ConfirmWorld &world) {
     int result = 1;

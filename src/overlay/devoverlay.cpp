@@ -45,7 +45,7 @@ bool UsableOverlayFile(const char *path) {
     const char *name = FileNameOf(path);
     if (!*name) return false;
     bool colour = HasExtension(path, ".KZC");
-    if (std::strchr(name, '.') && !colour && !HasExtension(path, ".KZP")) return false;
+    if (FindChar(name, '.') && !colour && !HasExtension(path, ".KZP")) return false;
     if (name[0] == '_' && !colour) return false;
     return true;
 }

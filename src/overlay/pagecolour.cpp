@@ -134,7 +134,7 @@ extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *preview
         return 0;
     if (h.previewFile == -1) {
         // The preview file sits beside the group information file, registered by its full path.
-        if (!std::strchr(FileNameOf(w->groupInfo), '.')) return 0;
+        if (!ExtensionOf(w->groupInfo)) return 0;
         if (!WithExtension(w->groupInfo, ".PBF", w->file)) return 0;
         if (!BeginEdit(group.get(), static_cast<uint32_t>(GroupInfoSize(h)))) return 0;
         if (!SetGroupInfoText(group.get(), &h, GroupText::Preview, w->file) ||

@@ -3,25 +3,16 @@
 
 #include <cstring>
 
+#include "frame/filehelpers.h"
+
 namespace kx {
 
 uint32_t CheckDeviceFileName(const char *text) {
     constexpr uint32_t kBadName = 411;
     if (!text || text[strspn(text, " \t")] == 0) return kBadName;
-    const char *slash = std::strrchr(text, '\\');
-    const char *name = slash ? slash + 1 : text;
-    if (std::strpbrk(name, "/:;*?\"<>|")) return kBadName;
-    if (name[0] == '_') return kBadName;
-    const char *dot = std::strrchr(name, '.');
-    if (!dot) return kBadName;
-    const char *ext = ".KZP";
-    if (std::strlen(dot) != 4) return kBadName;
-    for (int i = 1; i < 4; ++i) {
-        char c = dot[i];
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (c != ext[i]) return kBadName;
-    }
-    return 0;
+    if (!IsValidFileName(text)) return kBadName;
+    if (FileNameOf(text)[0] == '_') return kBadName;
+    return HasExtension(text, ".KZP") ? 0 : kBadName;
 }
 
 bool IsStoredLocation(const char *location) { return location && (location[0] == 1 || location[0] == 2); }

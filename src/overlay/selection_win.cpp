@@ -58,7 +58,7 @@ void ShowFileDescription(HWND dlg, int fieldId, int descriptionId) {
     GetItemTextLimited(dlg, fieldId, path, 260);
     char description[257] = "";
     uint16_t source = 0;
-    if (std::strchr(path, '\\')) ReadOverlayDescription(path, description, &source);
+    if (HasSeparator(path)) ReadOverlayDescription(path, description, &source);
     SetItemText(dlg, descriptionId, description);
 }
 

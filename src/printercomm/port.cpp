@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "frame/messages.h"
+#include "frame/paths.h"
 #include "frame/platform.h"
 #include "printercomm/log.h"
 #include "printercomm/settings.h"
@@ -76,16 +77,16 @@ bool IsUsbPortName(const char *port) {
 
 bool IsSharedPortName(const char *port) {
     if (port[0] != '\\' || port[1] != '\\') return false;
-    const char *next = std::strchr(port + 2, '\\');
+    const char *next = FindChar(port + 2, '\\');
     return next && next[1] != 0;
 }
 
 bool MatchDirectPrintPort(const char *port, char *address, size_t size) {
     if (port[0] != '\\' || port[1] != '\\') return false;
-    const char *next = std::strchr(port + 2, '\\');
+    const char *next = FindChar(port + 2, '\\');
     if (!next) return false;
     if (!EqualNoCase(port + 2, "KAXON_LPR", 9)) return false;
-    const char *open = std::strchr(next + 1, '(');
+    const char *open = FindChar(next + 1, '(');
     if (!open) return false;
     return CopyAddress(next + 1, static_cast<size_t>(open - (next + 1)), address, size);
 }

@@ -80,6 +80,35 @@ TEST_F(Inspection, CheckNamesEveryDamagedFileAndChangesNothing) {
     EXPECT_EQ(kxtest::ReadBytes(group), i);
 }
 
+TEST_F(Inspection, CheckNamesAMissingGroupInformationFile) {
+    // A form whose group name is a directory has no overlay data yet: nothing to report.
+    ASSERT_EQ(kx::AddFormRecord(2, "Memo", "", dir.c_str(), 1), 1);
+    ToolRun r = Formtool("check");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    // Nor one whose group file is not there beside the others (its only recording undone).
+    ASSERT_EQ(kx::AddFormRecord(3, "Memo2", "", (dir + "\\_Z3003.FGP").c_str(), 1), 1);
+    r = Formtool("check");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    // A group information file in a directory that is not there can never be recorded into.
+    std::string lost = dir + "\\lost\\_Z3004.FGP";
+    ASSERT_EQ(kx::AddFormRecord(4, "Letter", "", lost.c_str(), 1), 1);
+    r = Formtool("check");
+    EXPECT_EQ(r.status, 1u) << r.out;
+    EXPECT_NE(r.out.find("DAMAGED " + lost + ": group information file missing: its directory " + dir +
+                         "\\lost does not exist"),
+              std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("1 problem(s)"), std::string::npos) << r.out;
+    // One that is there but cannot be read (held by another program without sharing).
+    HANDLE held = CreateFileA(group.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    r = Formtool("check");
+    CloseHandle(held);
+    EXPECT_NE(r.out.find("DAMAGED " + group + ": group information file unreadable ("), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("2 problem(s)"), std::string::npos) << r.out;
+}
+
 TEST_F(Inspection, NoProfileIsNotMade) {
     kxtest::ResetDatabase();
     EXPECT_NE(Formtool("check").status, 0u);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "formtool.h"
+#include "frame/paths.h"
 #include "person.h"
 
 namespace formtool {
@@ -29,9 +30,7 @@ namespace formtool {
 std::string BesideTool(const char *name) {
     char path[MAX_PATH] = "";
     GetModuleFileNameA(nullptr, path, MAX_PATH);
-    char *slash = std::strrchr(path, '\\');
-    if (slash) slash[1] = 0;
-    return std::string(path) + name;
+    return std::string(path, static_cast<size_t>(kx::FileNameOf(path) - path)) + name;
 }
 
 namespace {

@@ -167,9 +167,24 @@ struct Checker {
     }
 };
 
+// A group name that ends in ".FGP" names the form's group information file. The file may be
+// missing from its directory: undoing a form's only recording removes it, and the next
+// recording makes it again. A file that cannot be opened otherwise, or whose directory is not
+// there, keeps every recording of the form from succeeding: that is a problem.
 void CheckGroupInfo(Checker &c, const char *path) {
+    kx::ClearPlatformError();
     kx::FileOwner f(kx::OpenFile(path, kx::FileMode::Read));
-    if (!f) return;  // a form without recorded overlay data
+    if (!f) {
+        char why[600], directory[261];
+        kx::PlatformError error = kx::LastPlatformError();
+        kx::DescribePlatformError(error, why, sizeof why);
+        bool inPlace = kx::DirectoryOf(directory, path) && directory[0] && kx::PathExists(directory);
+        if (error.failure == kx::PlatformFailure::NotFound && inPlace) return;  // no overlay data now
+        if (!inPlace)
+            return c.Report(path, std::string("group information file missing: its directory ") + directory +
+                                      " does not exist");
+        return c.Report(path, std::string("group information file unreadable (") + why + ")");
+    }
     kx::GroupInfoHeader h;
     std::string problem = GroupInfoProblem(f.get(), &h);
     if (!problem.empty()) return c.Report(path, problem);

@@ -267,7 +267,7 @@ std::string OverlayFileProblem(const std::string &path, bool printing) {
     const char *name = kx::FileNameOf(path.c_str());
     bool colour = kx::HasExtension(path.c_str(), ".KZC");
     if (!*name) return path + " names no file";
-    if (std::strchr(name, '.') && !colour && !kx::HasExtension(path.c_str(), ".KZP"))
+    if (kx::FindChar(name, '.') && !colour && !kx::HasExtension(path.c_str(), ".KZP"))
         return path + ": a device overlay is a .KZP file (or a colour .KZC file)";
     if (name[0] == '_' && !colour)
         return path + ": names beginning with \"_\" are the library's own files of a form; of those only a "

@@ -13,6 +13,7 @@
 
 #include "formtool.h"
 #include "frame/messages.h"
+#include "frame/paths.h"
 #include "overlay/confirm.h"
 #include "overlay/driver.h"
 
@@ -205,7 +206,7 @@ int RunSelectDialog(const Args &args) {
         char text[261] = "";
         if (KX_EXPORT(KXGetDevFormName)(number, text)) {
             // A stored form's location is its side byte and name.
-            const char *base = std::strrchr(text, '\\');
+            const char *base = kx::FindLastChar(text, '\\');
             const char *loc = base && (base[1] == 1 || base[1] == 2) ? base + 1 : text;
             if (loc[0] == 1 || loc[0] == 2)
                 std::printf("device overlay \"P\": stored form %s, %s\n", loc + 1, loc[0] == 1 ? "front" : "back");

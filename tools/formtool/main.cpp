@@ -7,6 +7,7 @@
 #include "frame/diagnostics.h"
 #include "frame/messages.h"
 #include "frame/module.h"
+#include "frame/paths.h"
 
 namespace formtool {
 
@@ -78,9 +79,8 @@ HMODULE Library() {
             std::snprintf(path, sizeof path, "%s", env);
         } else {
             GetModuleFileNameA(nullptr, path, MAX_PATH);
-            char *slash = std::strrchr(path, '\\');
-            std::snprintf(slash ? slash + 1 : path, MAX_PATH - (slash ? slash + 1 - path : 0),
-                          "KXFORM64.DLL");
+            char *name = path + (kx::FileNameOf(path) - path);
+            std::snprintf(name, MAX_PATH - static_cast<size_t>(name - path), "KXFORM64.DLL");
         }
         HMODULE m = LoadLibraryA(path);
         if (!m) {

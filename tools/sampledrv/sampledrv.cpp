@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "frame/paths.h"
 #include "kxform.h"
 #include "storage/jobs.h"
 
@@ -49,11 +50,8 @@ HINSTANCE self;
 std::string ConfigPath() {
     char path[MAX_PATH] = "";
     GetModuleFileNameA(self, path, MAX_PATH);
-    std::string p = path;
-    size_t dot = p.find_last_of('.');
-    size_t slash = p.find_last_of('\\');
-    if (dot != std::string::npos && (slash == std::string::npos || dot > slash)) p.erase(dot);
-    return p + ".ini";
+    const char *dot = kx::ExtensionOf(path);
+    return std::string(path, dot ? static_cast<size_t>(dot - path) : std::strlen(path)) + ".ini";
 }
 
 std::string Value(const std::string &section, const char *key, const char *fallback = "") {
