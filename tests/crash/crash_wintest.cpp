@@ -20,6 +20,7 @@
 #include "dialogs/editform.inc"
 #include "dialogs/formsettings.inc"
 #include "formdb/transaction.h"
+#include "frame/changes.h"
 #include "kxform.h"
 #include "support/dialogdriver.h"
 #include "support/dialogfixture.h"
@@ -300,8 +301,12 @@ TEST_F(Crash, DISABLED_Child) {
     for (const Operation &op : ops) {
         if (name != op.name) continue;
         kxtest::StartKillLayer(killAt);
+        kx::ResetUnguardedChanges();
         op.run(*this, *this);
         uint32_t changes = kxtest::StopFaultLayer();
+        // Every change went through the transaction layer: a change that did not could not be
+        // undone after a crash.
+        EXPECT_EQ(kx::UnguardedChanges(), 0u) << name;
         std::string text = std::to_string(changes);
         kxtest::WriteBytes(Env("KX_CRASH_OUT"), Bytes(text.begin(), text.end()));
         return;
