@@ -22,7 +22,7 @@
 #include "frame/module.h"
 #include "frame/platform.h"
 #include "frame/work.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "formdb/transaction.h"
 
 namespace kx {

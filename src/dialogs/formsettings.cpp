@@ -8,7 +8,7 @@
 #include "frame/bytes.h"
 #include "frame/module.h"
 #include "frame/work.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 
 namespace kx {
 

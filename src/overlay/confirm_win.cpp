@@ -16,7 +16,7 @@
 #include "frame/module.h"
 #include "frame/work.h"
 #include "overlay/confirm.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "printercomm/port.h"
 #include "formdb/transaction.h"
 

@@ -18,7 +18,7 @@
 #include "frame/platform.h"
 #include "frame/work.h"
 #include "overlay/devoverlay.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "overlay/search.h"
 #include "overlay/selection.h"
 #include "printercomm/port.h"

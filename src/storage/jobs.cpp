@@ -6,7 +6,7 @@
 #include "frame/bytes.h"
 #include "frame/messages.h"
 #include "frame/module.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "printercomm/fmi.h"
 #include "printercomm/forminfo.h"
 

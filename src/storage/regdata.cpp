@@ -8,7 +8,7 @@
 #include "frame/bytes.h"
 #include "frame/filehelpers.h"
 #include "frame/work.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "printercomm/fmi.h"
 
 namespace kx {

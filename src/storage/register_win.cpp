@@ -14,7 +14,7 @@
 #include "formdb/groupinfo.h"
 #include "formdb/profile.h"
 #include "frame/work.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "overlay/match.h"
 #include "printercomm/forminfo.h"
 #include "printercomm/port.h"

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "support/hostdriver.h"
 
 namespace {

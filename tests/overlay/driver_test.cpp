@@ -8,7 +8,7 @@
 
 #include "frame/module.h"
 #include "frame/work.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "support/hostdriver.h"
 #include "support/allocations.h"
 

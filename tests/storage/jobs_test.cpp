@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "frame/module.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "support/hostboxes.h"
 #include "support/hostdriver.h"
 #include "support/hostspooler.h"

@@ -17,7 +17,7 @@
 #include "formdb/groupinfo.h"
 #include "formdb/overlayentry.h"
 #include "frame/module.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "printercomm/fmi.h"
 #include "storage/regdata.h"
 #include "support/hostdriver.h"

@@ -23,7 +23,7 @@
 #include "frame/module.h"
 #include "frame/platform.h"
 #include "formtool.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "overlay/match.h"
 
 namespace formtool {

@@ -15,7 +15,7 @@
 #include "frame/messages.h"
 #include "frame/paths.h"
 #include "overlay/confirm.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 
 namespace formtool {
 namespace {

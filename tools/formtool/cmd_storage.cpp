@@ -7,7 +7,7 @@
 
 #include "formtool.h"
 #include "frame/module.h"
-#include "overlay/driver.h"
+#include "driver/driver.h"
 #include "printercomm/fmi.h"
 #include "printercomm/port.h"
 #include "storage/jobs.h"

@@ -1,7 +1,7 @@
 // Windows edge of the driver callbacks' global memory.
 #include <windows.h>
 
-#include "overlay/driver.h"
+#include "driver/driver.h"
 
 namespace kx {
 

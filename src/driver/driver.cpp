@@ -1,4 +1,4 @@
-#include "overlay/driver.h"
+#include "driver/driver.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // Host stand-in for global memory: global blocks are heap blocks that know their size.
 #include <cstdlib>
 
-#include "overlay/driver.h"
+#include "driver/driver.h"
 
 namespace kx {
 
