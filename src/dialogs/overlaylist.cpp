@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "frame/messages.h"
-#include "storage/texts.h"
+#include "formdb/texts.h"
 
 namespace kx {
 

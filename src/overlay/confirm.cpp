@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "frame/paths.h"
-#include "storage/texts.h"
+#include "formdb/texts.h"
 
 namespace kx {
 

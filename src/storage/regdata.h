@@ -6,8 +6,8 @@
 
 #include "formdb/overlayentry.h"
 #include "kxform.h"
-#include "storage/clock.h"
-#include "storage/texts.h"
+#include "frame/clock.h"
+#include "formdb/texts.h"
 
 namespace kx {
 

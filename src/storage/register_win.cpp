@@ -22,7 +22,7 @@
 #include "storage/numbers.h"
 #include "storage/regdata.h"
 #include "storage/storagedialogs.h"
-#include "storage/texts.h"
+#include "formdb/texts.h"
 #include "formdb/transaction.h"
 
 namespace kx {

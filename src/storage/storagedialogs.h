@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/texts.h"
+#include "formdb/texts.h"
 
 namespace kx {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "storage/texts.h"
+#include "formdb/texts.h"
 #include "support/settings.h"
 
 namespace {

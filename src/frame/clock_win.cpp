@@ -1,7 +1,7 @@
 // Windows edge of the storage times.
 #include <windows.h>
 
-#include "storage/clock.h"
+#include "frame/clock.h"
 
 namespace kx {
 

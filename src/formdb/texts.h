@@ -8,7 +8,7 @@
 #include "frame/filehelpers.h"
 #include "frame/platform.h"
 #include "kxform.h"
-#include "storage/clock.h"
+#include "frame/clock.h"
 
 namespace kx {
 

@@ -1,4 +1,4 @@
-#include "storage/texts.h"
+#include "formdb/texts.h"
 
 #include <cstdio>
 #include <cstring>

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "storage/clock.h"
+#include "frame/clock.h"
 
 namespace kx {
 
