@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "overlay/selection.h"
+#include "dialogs/selection.h"
 
 namespace {
 

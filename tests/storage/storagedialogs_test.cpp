@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "printercomm/port.h"
-#include "storage/storagedialogs.h"
+#include "dialogs/storagedialogs.h"
 
 namespace {
 

@@ -20,12 +20,12 @@
 #include "overlay/devoverlay.h"
 #include "driver/driver.h"
 #include "overlay/search.h"
-#include "overlay/selection.h"
+#include "dialogs/selection.h"
 #include "printercomm/port.h"
 #include "storage/jobs.h"
 #include "storage/numbers.h"
 #include "storage/preview.h"
-#include "storage/storedname.h"
+#include "dialogs/storedname.h"
 #include "formdb/transaction.h"
 
 namespace kx {

@@ -14,7 +14,7 @@
 #include "storage/jobs.h"
 #include "storage/numbers.h"
 #include "storage/preview.h"
-#include "storage/storagedialogs.h"
+#include "dialogs/storagedialogs.h"
 #include "formdb/transaction.h"
 
 namespace kx {

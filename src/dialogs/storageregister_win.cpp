@@ -21,7 +21,7 @@
 #include "storage/jobs.h"
 #include "storage/numbers.h"
 #include "storage/regdata.h"
-#include "storage/storagedialogs.h"
+#include "dialogs/storagedialogs.h"
 #include "formdb/texts.h"
 #include "formdb/transaction.h"
 

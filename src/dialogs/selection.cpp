@@ -1,5 +1,5 @@
 // The selection's decisions (selection.h).
-#include "overlay/selection.h"
+#include "dialogs/selection.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // The storage browser over a name field (storedname.h).
-#include "storage/storedname.h"
+#include "dialogs/storedname.h"
 
 #include <cstring>
 

@@ -13,7 +13,7 @@
 #include "frame/work.h"
 #include "printercomm/forminfo.h"
 #include "storage/jobs.h"
-#include "storage/storagedialogs.h"
+#include "dialogs/storagedialogs.h"
 #include "formdb/transaction.h"
 
 namespace kx {

@@ -1,4 +1,4 @@
-#include "storage/storagedialogs.h"
+#include "dialogs/storagedialogs.h"
 
 #include <cstring>
 
