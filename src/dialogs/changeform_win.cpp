@@ -33,7 +33,6 @@ namespace kx {
 namespace {
 
 constexpr uint32_t kTopicForm = 300009, kTopicFile = 300010;
-constexpr uint32_t kMsgOverwrite = 606, kMsgNotSaved = 609, kMsgMoveFailed = 614;
 
 bool Exists(const char *path) { return FileExists(path) != 0; }
 bool IsFileMode(const EditFormContext *c) { return c->mode == 1; }
@@ -115,7 +114,7 @@ void OkForFile(HWND dlg, EditFormContext *c, uint8_t side) {
         }
         // The same file written another way is not moved onto itself.
         if (!EqualNoCase(newPath, oldPath)) {
-            if (FileExists(newPath) && !AskQuestion(dlg, kMsgOverwrite)) return;
+            if (FileExists(newPath) && !AskQuestion(dlg, kMsgOverwriteFile)) return;
             if (!MoveFileReplacing(oldPath, newPath)) {
                 ShowDialogMessage(dlg, kMsgMoveFailed);
                 return;
@@ -132,11 +131,11 @@ void OkForFile(HWND dlg, EditFormContext *c, uint8_t side) {
         if (moved && !MoveFileReplacing(newPath, oldPath)) {
             // The file stays where it went: the dialog shows it there.
             std::memcpy(c->filePath, newPath, sizeof c->filePath);
-            ShowDialogMessage(dlg, kMsgNotSaved);
+            ShowDialogMessage(dlg, kMsgCannotSave);
             EndFormDialog(dlg, IDOK);
             return;
         }
-        ShowDialogMessage(dlg, kMsgNotSaved);
+        ShowDialogMessage(dlg, kMsgCannotSave);
         return;
     }
     std::memcpy(c->filePath, newPath, sizeof c->filePath);
@@ -195,7 +194,7 @@ void OkForForm(HWND dlg, EditFormContext *c, uint8_t side, SourceChoice source) 
         char oldDirectory[261] = "";
         if (moved && DirectoryOf(oldDirectory, oldGroup))
             MoveGroupFiles(nullptr, movedGroup, oldDirectory, false);
-        ShowDialogMessage(dlg, kMsgNotSaved);
+        ShowDialogMessage(dlg, kMsgCannotSave);
         return;
     }
     CopyText(c->formName, sizeof c->formName, name);

@@ -46,12 +46,12 @@ INT_PTR CALLBACK NotFoundProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lPar
         auto *c = reinterpret_cast<NotFoundContext *>(lParam);
         HWND list = ::GetDlgItem(dlg, IDC_NF_LIST);
         ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
-        INT stops[2] = {LoadMessageNumber(712), LoadMessageNumber(712) + LoadMessageNumber(713)};
+        INT stops[2] = {LoadMessageNumber(kLayoutNotFound1), LoadMessageNumber(kLayoutNotFound1) + LoadMessageNumber(kLayoutNotFound2)};
         ::SendMessageA(list, LB_SETTABSTOPS, 2, reinterpret_cast<LPARAM>(stops));
         char labels[8][kCaptionSize];
         const char *labelTexts[8];
         for (int i = 0; i < 8; ++i) {
-            LoadMessageText(321 + i, labels[i], sizeof labels[i]);
+            LoadMessageText(kColumnPaperSize + i, labels[i], sizeof labels[i]);
             labelTexts[i] = labels[i];
         }
         for (const std::string &row :

@@ -26,7 +26,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint32_t kMsgDeleteQuestion = 502, kMsgSelectOverlay = 619, kMsgEditedFiles = 620;
 
 bool IsFileMode(const EditFormContext *c) { return c->mode == 1; }
 

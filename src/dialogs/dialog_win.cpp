@@ -169,8 +169,8 @@ constexpr uint16_t kWindowsNt4 = 0x12;
 void BuildFilter(char *out261) {
     std::memset(out261, 0, 261);
     char name[261] = "", pattern[261] = "";
-    LoadMessageText(206, name, sizeof name);
-    LoadMessageText(207, pattern, sizeof pattern);
+    LoadMessageText(kTextFilterKzp, name, sizeof name);
+    LoadMessageText(kTextPatternKzp, pattern, sizeof pattern);
     size_t a = std::strlen(name), b = std::strlen(pattern);
     if (a + b + 3 > 261) return;
     std::memcpy(out261, name, a);
@@ -193,7 +193,7 @@ void PrepareOpenFileRequest(OpenFileRequest *request, OpenFileKind kind, HWND ow
     ofn.lpstrTitle = request->title;
     if (!field) field = "";
     if (kind == OpenFileKind::Directory) {
-        LoadMessageText(202, request->title, sizeof request->title);
+        LoadMessageText(kTextDirectoryName, request->title, sizeof request->title);
         CopyText(request->directory, sizeof request->directory, field);
         ofn.lCustData = reinterpret_cast<LPARAM>(request->directory);
         ofn.Flags = OFN_NOVALIDATE | OFN_ENABLETEMPLATE | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
@@ -201,7 +201,7 @@ void PrepareOpenFileRequest(OpenFileRequest *request, OpenFileKind kind, HWND ow
         ofn.lpTemplateName = "DIRECTORY";
         return;
     }
-    LoadMessageText(203, request->title, sizeof request->title);
+    LoadMessageText(kTextOpenFile, request->title, sizeof request->title);
     BuildFilter(request->filter);
     ofn.lpstrFilter = request->filter;
     ofn.nFilterIndex = 1;
@@ -253,7 +253,7 @@ UINT_PTR CALLBACK ClassicFileHookProc(HWND dialog, UINT message, WPARAM wParam, 
         CopyText(ofn->lpstrFile, static_cast<int>(ofn->nMaxFile < 261 ? ofn->nMaxFile : 261), name);
     }
     if (AcceptsChosenFileName(name, FilterMentionsKzc(ofn->lpstrFilter))) return 0;
-    ShowMessage(dialog, 411);
+    ShowMessage(dialog, kMsgBadFileName);
     ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
     return 1;
 }
@@ -270,7 +270,7 @@ UINT_PTR CALLBACK ExplorerFileHookProc(HWND dialog, UINT message, WPARAM wParam,
     if (AcceptsChosenFileName(ofn->lpstrFile, FilterMentionsKzc(ofn->lpstrFilter))) return 0;
     // The hook's dialog is a child of the Explorer-style dialog, which owns the message.
     HWND owner = ::GetParent(dialog);
-    ShowMessage(owner ? owner : dialog, 411);
+    ShowMessage(owner ? owner : dialog, kMsgBadFileName);
     ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
     return 1;
 }

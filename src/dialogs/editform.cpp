@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "frame/filehelpers.h"
+#include "frame/messageids.h"
 
 namespace kx {
 
@@ -15,13 +16,13 @@ bool IsBlankText(const char *text) {
 }
 
 uint32_t CheckEditFileText(const char *text, bool (*exists)(const char *)) {
-    if (IsBlankText(text)) return 411;
-    if (!IsValidFileName(text)) return 411;
+    if (IsBlankText(text)) return kMsgBadFileName;
+    if (!IsValidFileName(text)) return kMsgBadFileName;
     const char *ext = ExtensionOf(text);
-    if (ext && !EqualNoCase(ext, ".KZP")) return 411;
-    if (!HasSeparator(text)) return 615;
-    if (FileNameOf(text)[0] == '_') return 411;
-    if (!exists || !exists(text)) return 615;
+    if (ext && !EqualNoCase(ext, ".KZP")) return kMsgBadFileName;
+    if (!HasSeparator(text)) return kMsgNoFile;
+    if (FileNameOf(text)[0] == '_') return kMsgBadFileName;
+    if (!exists || !exists(text)) return kMsgNoFile;
     return 0;
 }
 
@@ -36,24 +37,24 @@ bool GroupDirectoryOf(const char *groupPath, char *out261) {
 uint32_t NewFilePathFor(const char *text, const char *currentDir, bool (*exists)(const char *),
                         char *out261) {
     out261[0] = 0;
-    if (!text || !*text) return 411;
-    if (FileNameOf(text)[0] == '_' || !IsValidFileName(text)) return 411;
+    if (!text || !*text) return kMsgBadFileName;
+    if (FileNameOf(text)[0] == '_' || !IsValidFileName(text)) return kMsgBadFileName;
     char path[kPathSize];
     if (HasSeparator(text)) {
         char directory[kPathSize];
         DirectoryPartOf(text, directory);
-        if (!directory[0] || !exists || !exists(directory)) return 611;
-        if (!CopyText(path, kPathSize, text)) return 411;
+        if (!directory[0] || !exists || !exists(directory)) return kMsgNoDirectory;
+        if (!CopyText(path, kPathSize, text)) return kMsgBadFileName;
     } else if (!JoinPath(path, currentDir ? currentDir : "", text)) {
-        return 411;
+        return kMsgBadFileName;
     }
     const char *ext = ExtensionOf(path);
-    if (ext && !EqualNoCase(ext, ".KZP")) return 411;
+    if (ext && !EqualNoCase(ext, ".KZP")) return kMsgBadFileName;
     size_t n = std::strlen(path);
     if (ext) {
         std::memcpy(path + (ext - path), ".KZP", 4);  // same length: the letters in capitals
     } else {
-        if (n + 4 >= static_cast<size_t>(kPathSize)) return 411;
+        if (n + 4 >= static_cast<size_t>(kPathSize)) return kMsgBadFileName;
         std::memcpy(path + n, ".KZP", 5);
     }
     std::memcpy(out261, path, std::strlen(path) + 1);
@@ -105,7 +106,7 @@ SourceChoice ChooseSource(bool offered, bool checked, uint16_t itemValue, uint16
 uint32_t PaperCheck(uint16_t formPaper, uint16_t formOrientation, uint16_t filePaper,
                     uint16_t fileOrientation) {
     if (formPaper == kUnknownPaper || filePaper == kUnknownPaper) return 0;
-    return formPaper == filePaper && formOrientation == fileOrientation ? 0 : 412;
+    return formPaper == filePaper && formOrientation == fileOrientation ? 0 : kMsgPaperDiffers;
 }
 
 bool AnyMarked(const uint32_t *marks, uint32_t count) {

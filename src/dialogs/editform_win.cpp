@@ -527,7 +527,7 @@ extern "C" int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditForm
     if (!help || !RequestIsUsable(callCode, request)) return 0;
     LockHold lock;
     if (lock.state == 2) {
-        ShowMessage(owner, 650);
+        ShowMessage(owner, kMsgEditFormBusy);
         return 0;
     }
     if (!EnsureProfile()) {

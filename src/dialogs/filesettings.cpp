@@ -11,8 +11,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint32_t kMsgBadFileName = 411, kMsgPathTooLong = 418;
-constexpr uint32_t kMsgCannotSave = 609, kMsgNoDirectory = 611;
 
 bool OnlyBlanks(const char *text) {
     for (; *text; ++text) {

@@ -7,12 +7,12 @@
 #include "dialogs/formsettings_win.h"
 #include "formdb/overlayfile.h"
 #include "formdb/profile.h"
+#include "frame/messageids.h"
 
 namespace kx {
 
 namespace {
 
-constexpr uint32_t kMsgOverwriteFile = 606;
 
 bool DirectoryExists(const char *directory) { return FileExists(directory) != 0; }
 

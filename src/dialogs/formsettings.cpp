@@ -14,10 +14,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint32_t kTextPortrait = 305, kTextLandscape = 306;
-constexpr uint32_t kTextFront = 309, kTextBack = 310;
-constexpr uint32_t kTextAddFormName = 313, kTextSettingFile = 314;
-constexpr uint32_t kTextFormNameLabel = 315, kTextFileLabel = 316;
 
 void CopyPaperName(char *out66, const char *name) {
     out66[0] = 0;
@@ -54,7 +50,7 @@ ModeView ViewOfMode(uint8_t mode) {
 }
 
 uint32_t AddFormRefusal(uint32_t maxForms, uint32_t formCount) {
-    return maxForms > formCount ? 0 : 413;
+    return maxForms > formCount ? 0 : kMsgRoomForForms;
 }
 
 OkStep DecideOk(SearchResult result, uint16_t resolution, uint32_t entryCount, uint32_t rangeSize) {

@@ -18,8 +18,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint32_t kTextUndefined = 200;
-constexpr uint32_t kMsgRoomForForms = 413, kMsgRoomForOverlays = 414, kMsgOverwriteOverlay = 604;
 
 // Fills the form list: rows appended in order, and the list's scrolling extent widened to the
 // widest row, so that a long name or file path can be scrolled into view instead of being cut.

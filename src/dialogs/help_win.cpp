@@ -168,7 +168,7 @@ uint32_t ControlTopic(const HtmlRequest &r, uint32_t command, const uint32_t *ta
         HMENU menu = ::CreatePopupMenu();
         if (menu) {
             char text[261] = "";
-            LoadMessageText(213, text, sizeof text);
+            LoadMessageText(kTextWhatsThis, text, sizeof text);
             ::AppendMenuA(menu, MF_STRING, 1, text);
             BOOL picked = ::TrackPopupMenu(menu, TPM_RETURNCMD, cursor.x, cursor.y, 0, control,
                                            nullptr);

@@ -45,7 +45,7 @@ bool FormatOverlayRow(const OverlayEntry &entry, const PaperEntry *papers, uint1
     char colour[kDisplayTextSize], mode[kDisplayTextSize];
     GetColourText(entry.colour, colour);
     GetPrintModeText(entry.printMode, mode);
-    Text pages(311);
+    Text pages(kTextPages);
     char zoom[16] = " ";
     if (entry.printLayout == 0) {
         std::snprintf(zoom, sizeof zoom, "%d%%", static_cast<int16_t>(entry.zoomRate));
@@ -89,7 +89,7 @@ RowColumns SplitOverlayRow(std::string_view row) {
 
 ColumnLayout LoadColumnLayout(OverlayListKind kind) {
     ColumnLayout l{};
-    uint32_t first = kind == OverlayListKind::FormSettings ? 700 : 706;
+    uint32_t first = kind == OverlayListKind::FormSettings ? kLayoutSettings1 : kLayoutDelete1;
     for (int i = 0; i < kOverlayColumns; ++i) l.values[i] = LoadMessageNumber(first + i);
     return l;
 }

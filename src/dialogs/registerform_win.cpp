@@ -33,9 +33,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint32_t kTextPortrait = 305, kTextLandscape = 306, kTextFront = 309, kTextBack = 310;
-constexpr uint32_t kMsgReplace = 410, kMsgPaperDiffers = 412, kMsgTooManyEntries = 414;
-constexpr uint32_t kMsgRegisterInFile = 409;
 
 bool Known(uint16_t index, const EditFormContext *c) {
     return index != kUnknownPaper && index < c->paperCount;
@@ -288,7 +285,7 @@ void OnOk(HWND dlg, EditFormContext *c) {
         return;
     }
     if (entries >= c->maxEntries) {
-        ShowDialogMessageNumber(dlg, kMsgTooManyEntries, static_cast<long>(c->maxEntries));
+        ShowDialogMessageNumber(dlg, kMsgRoomForOverlays, static_cast<long>(c->maxEntries));
         return;
     }
     if (!HasExtension(groupPath, ".FGP")) {

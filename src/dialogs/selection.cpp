@@ -4,15 +4,15 @@
 #include <cstring>
 
 #include "frame/filehelpers.h"
+#include "frame/messageids.h"
 
 namespace kx {
 
 uint32_t CheckDeviceFileName(const char *text) {
-    constexpr uint32_t kBadName = 411;
-    if (!text || text[strspn(text, " \t")] == 0) return kBadName;
-    if (!IsValidFileName(text)) return kBadName;
-    if (FileNameOf(text)[0] == '_') return kBadName;
-    return HasExtension(text, ".KZP") ? 0 : kBadName;
+    if (!text || text[strspn(text, " \t")] == 0) return kMsgBadFileName;
+    if (!IsValidFileName(text)) return kMsgBadFileName;
+    if (FileNameOf(text)[0] == '_') return kMsgBadFileName;
+    return HasExtension(text, ".KZP") ? 0 : kMsgBadFileName;
 }
 
 bool IsStoredLocation(const char *location) { return location && (location[0] == 1 || location[0] == 2); }

@@ -32,8 +32,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint32_t kMsgMemory = 401, kMsgBadStorageName = 405, kMsgBadFile = 411, kMsgCannotSave = 609,
-                   kMsgNoFile = 615;
 
 // The record of DETAIL1 and DETAIL2.
 struct SourceDialog {
@@ -68,7 +66,7 @@ bool CheckChosenFile(HWND dlg, int fieldId, char *out261) {
     // Read with room to spare: a path longer than a location holds is refused, not cut.
     GetItemTextLimited(dlg, fieldId, text, sizeof text - 1);
     if (std::strlen(text) > 260 || CheckDeviceFileName(text)) {
-        ShowDialogMessage(dlg, kMsgBadFile);
+        ShowDialogMessage(dlg, kMsgBadFileName);
         return false;
     }
     if (!FileExists(text)) {
@@ -163,7 +161,7 @@ bool AcceptedStorageName(HWND dlg, char *name25) {
     char text[64];
     GetItemTextLimited(dlg, IDC_D2_STORAGE_NAME, text, sizeof text - 1);
     if (!IsRegistrableFormName(text)) {
-        ShowDialogMessage(dlg, kMsgBadStorageName);
+        ShowDialogMessage(dlg, kMsgBadFormName);
         return false;
     }
     std::memcpy(name25, text, std::strlen(text) + 1);

@@ -142,7 +142,7 @@ int RunStorageBrowser(HWND owner, int16_t callCode, const BrowseParams &params, 
         uint32_t count = 0;
         bool shown = false;
         if (!GetPrinterFormInfo(owner, params.printerName, params.channelLibrary, 2, &block, &count, &shown)) {
-            if (!shown) ShowDialogMessage(owner, 419);
+            if (!shown) ShowDialogMessage(owner, kMsgCannotConnect);
             return 0;
         }
         const auto *names = static_cast<const StoredFormName *>(block);

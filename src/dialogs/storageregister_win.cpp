@@ -143,7 +143,7 @@ struct StoredList {
 };
 
 void RegisterSelectedForms(HWND dialog, RegisterRecord *r) {
-    if (!AskQuestion(dialog, 503)) return;
+    if (!AskQuestion(dialog, kMsgRegisterQuestion)) return;
     ControlsDisabled disabled(dialog);
     HWND list = ::GetDlgItem(dialog, IDC_REG_LIST);
     LRESULT selected = ::SendMessageA(list, LB_GETSELCOUNT, 0, 0);

@@ -68,7 +68,7 @@ void UpdateDeleteControls(HWND dialog, RemoveRecord *r) {
 }
 
 void DeleteNamedForms(HWND dialog, RemoveRecord *r) {
-    if (!AskQuestion(dialog, 504)) return;
+    if (!AskQuestion(dialog, kMsgStorageDeleteQuestion)) return;
     for (int id : kActionControls) {
         if (::GetDlgItem(dialog, id)) EnableItem(dialog, id, false);
     }

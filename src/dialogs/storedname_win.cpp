@@ -14,7 +14,7 @@ int BrowseStoredFormName(HWND dialog, int fieldId, const char *printerName, cons
     char name[25];
     GetItemTextLimited(dialog, fieldId, name, 24);
     if (name[0] && !IsRegistrableFormName(name)) {
-        ShowDialogMessage(dialog, 405);
+        ShowDialogMessage(dialog, kMsgBadFormName);
         return 0;
     }
     HGLOBAL selection = AllocationShouldFail() ? nullptr : ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, 25);

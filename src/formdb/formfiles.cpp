@@ -62,7 +62,7 @@ void UndoMoves(const std::vector<GroupFileMove> &moved) {
 int MoveGroupFiles(void *owner, const char *groupPath, const char *newDirectory, bool ask) {
     auto w = TakeWork<FilesWork>();
     if (!w) return 0;
-    LoadMessageText(606, w->question, sizeof w->question);
+    LoadMessageText(kMsgOverwriteFile, w->question, sizeof w->question);
     if (!groupPath || !newDirectory || !CopyText(w->groupPath, kPathSize, groupPath)) return 0;
     if (!DirectoryOf(w->oldDir, w->groupPath) || !CopyText(w->newDir, kPathSize, newDirectory))
         return 0;

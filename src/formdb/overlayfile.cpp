@@ -16,7 +16,6 @@ namespace kx {
 
 namespace {
 
-constexpr uint32_t kMsgReplaceFailed = 409;
 
 struct OverlayWork {
     char text[kPathSize];
@@ -286,7 +285,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     auto w = TakeWork<OverlayWork>();
     if (!w) return 0;
     auto fail = [] {
-        SetMessage(kMsgReplaceFailed);
+        SetMessage(kMsgRegisterInFile);
         return 0;
     };
     if (!groupPath || !newName || std::strlen(newName) > kMaxTextLength) return fail();

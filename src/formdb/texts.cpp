@@ -10,21 +10,6 @@ namespace kx {
 
 namespace {
 
-enum TextId : uint32_t {
-    kTextNone = 300,
-    kTextHighSpeed = 301,
-    kTextHighQuality = 302,
-    kTextCrt = 303,
-    kTextPortrait = 305,
-    kTextLandscape = 306,
-    kTextColour = 307,
-    kTextBlack = 308,
-    kTextPages = 311,
-    kTextHalftoning = 318,
-    kTextEnhanced = 319,
-    kTextBlank = 320,
-};
-
 const char kMissing[] = "-";
 
 void Load(uint32_t id, char *out) { LoadMessageText(id, out, kDisplayTextSize); }

@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/messageids.h"
+
 namespace kx {
 
 // Message box styles of the library.

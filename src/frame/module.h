@@ -2,6 +2,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/messageids.h"
+
 namespace kx {
 
 // String-table id of the last failure, 0 = none. Set by failing operations, never cleared on
@@ -25,22 +27,8 @@ void SetModuleHandle(void *module);
 // caller's rule says so.
 inline void SetMessage(uint32_t id) { PendingMessageId = id; }
 inline void SetMessageKeeping401(uint32_t id) {
-    if (PendingMessageId != 401) PendingMessageId = id;
+    if (PendingMessageId != kMsgMemory) PendingMessageId = id;
 }
 
-// Message ids used across the library.
-enum MessageId : uint32_t {
-    kMsgNoForm = 201,
-    kMsgCaption = 212,
-    kMsgDisk = 400,
-    kMsgMemory = 401,
-    kMsgNoListPath = 402,
-    kMsgListDamaged = 403,
-    kMsgRegisterFailed = 404,
-    kMsgBadFormName = 405,
-    kMsgNameExists = 406,
-    kMsgDeleteFormFailed = 407,
-    kMsgDeleteOverlayFailed = 408,
-};
 
 }  // namespace kx

@@ -138,7 +138,7 @@ struct StringEntry {
     uint32_t id;
     const char *text;
 };
-#define KX_STRING(id, text) {id, text},
+#define KX_STRING(id, name, text) {id, text},
 const StringEntry kStrings[] = {
 #include "frame/strings.inc"
 };

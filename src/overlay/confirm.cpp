@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "frame/messageids.h"
 #include "frame/paths.h"
 #include "formdb/texts.h"
 
@@ -20,14 +21,14 @@ bool DirectoryOfFileExists(ConfirmWorld &world, const char *path) {
 }
 
 int NothingFoundWhilePrinting(bool askedPrinter, int16_t detail, ConfirmWorld &world, int result) {
-    if (!askedPrinter) return Yes(world.Box(603, kBoxQuestion)) ? 0 : result;
+    if (!askedPrinter) return Yes(world.Box(kMsgNotFoundChange, kBoxQuestion)) ? 0 : result;
     switch (detail) {
         case -4:  // the printer could not be asked: the user may print without it
-            return world.Box(420, kBoxWarningQuestion) == kAnswerNo ? 0 : result;
+            return world.Box(kMsgConnectContinue, kBoxWarningQuestion) == kAnswerNo ? 0 : result;
         case -3:  // the stored form does not fit: show how it differs
             return world.NotFoundDialog() == kNotFoundYes ? 0 : result;
         case -2:  // the printer does not hold the form
-            world.Box(607, kBoxOkQuestion);
+            world.Box(kMsgFormNotRegistered, kBoxOkQuestion);
             return 0;
         default:
             return result;
@@ -39,14 +40,14 @@ int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, uint
     world.OverlayRange(&first, &last);
     long room = static_cast<long>(last) - static_cast<long>(first) + 1;
     if (static_cast<long>(world.OverlayEntryCount(in.formNumber)) >= room) {
-        world.BoxNumber(414, room);
+        world.BoxNumber(kMsgRoomForOverlays, room);
         return 0;
     }
-    if ((reason == 1 || reason == 2) && Yes(world.Box(605, kBoxQuestion))) result = 0;
+    if ((reason == 1 || reason == 2) && Yes(world.Box(kMsgSettingsDiffer, kBoxQuestion))) result = 0;
     char group[261] = "";
     if (world.GroupInfoPath(in.formNumber, group) && FindChar(group, '.')) {
         if (!DirectoryOfFileExists(world, group)) {
-            world.Box(611, kBoxStop);
+            world.Box(kMsgNoDirectory, kBoxStop);
             result = 0;
         }
     }
@@ -62,11 +63,11 @@ int RunConfirmation(const ConfirmInput &in, ConfirmWorld &world) {
     // The printer is asked only on a network port and through a channel library.
     bool askPrinter = in.code == kConfirmPrinterCode && in.channelLibrary && world.OnNetworkPort();
     if (!world.WorkArea()) {
-        world.Box(401, kBoxStop);
+        world.Box(kMsgMemory, kBoxStop);
         return 0;
     }
     if (in.mode != 1 && in.mode != 2) return 1;
-    uint32_t noFormQuestion = in.mode == 1 ? 600 : 601;
+    uint32_t noFormQuestion = in.mode == 1 ? kMsgNoFormChange : kMsgNoFormCreate;
     if (in.formNumber == 0) return Yes(world.Box(noFormQuestion, kBoxQuestion)) ? 0 : 1;
     if (in.formNumber < 0) {
         char name[25] = "";
@@ -84,11 +85,11 @@ int RunConfirmation(const ConfirmInput &in, ConfirmWorld &world) {
     if (found != 0) {
         if (in.mode == 1) return result;
         if (!DirectoryOfFileExists(world, path)) {
-            world.Box(611, kBoxStop);
+            world.Box(kMsgNoDirectory, kBoxStop);
             return 0;
         }
         bool exact = (found >> 16) == in.resolution && ((found >> 8) & 0xFF) == in.printMode;
-        if (exact && world.Box(604, kBoxQuestion) == kAnswerNo) return 0;
+        if (exact && world.Box(kMsgOverwriteOverlay, kBoxQuestion) == kAnswerNo) return 0;
         return result;
     }
     if (in.mode == 1) return NothingFoundWhilePrinting(askPrinter, detail, world, result);

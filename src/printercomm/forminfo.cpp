@@ -181,7 +181,7 @@ int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile
     if (!lib) return 0;
     if (LoadChannelLibrary(libraryFile, *lib) != 1) {
         std::free(lib);
-        ShowMessage(owner, 419);
+        ShowMessage(owner, kMsgCannotConnect);
         *shown = true;
         return 0;
     }
@@ -204,7 +204,7 @@ int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile
     uint32_t second = 0;
     if (!path(printer, *lib, kind, records, first, &second)) {
         std::free(records);
-        ShowMessage(owner, 419);
+        ShowMessage(owner, kMsgCannotConnect);
         *shown = true;
         return 0;
     }
@@ -254,7 +254,7 @@ uint32_t ListPrinterStoredForms(void *owner, const char *printer, const char *li
     uint32_t count = 0;
     bool shown = false;
     if (!GetPrinterFormInfo(owner, printer, libraryFile, kStoredFormRecords, &block, &count, &shown)) {
-        if (!shown) ShowMessage(owner, 419);  // once, not twice
+        if (!shown) ShowMessage(owner, kMsgCannotConnect);  // once, not twice
         return 0;
     }
     uint32_t n = ListValidStoredForms(static_cast<StoredFormRecord *>(block), count, mode, entries, room);

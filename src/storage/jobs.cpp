@@ -18,10 +18,6 @@ const char kSampleJobDocument[] = "Storage Form";
 
 namespace {
 
-constexpr uint32_t kMsgCannotConnect = 419;
-constexpr uint32_t kMsgNotRegistered = 421;
-constexpr uint32_t kMsgAskList = 505;
-constexpr uint32_t kMsgAskSample = 506;
 constexpr int kAnswerYes = 6;
 
 // The fixed pieces of the job language.
