@@ -11,6 +11,7 @@
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
 #include "formdb/profile.h"
+#include "frame/callcodes.h"
 #include "frame/filehelpers.h"
 #include "frame/messages.h"
 #include "frame/module.h"
@@ -124,7 +125,7 @@ public:
         s.formNumber = c_.formNumber;
         s.deviceFormNumber = &deviceForm;
         s.overlayPath = path261;
-        SearchResult r = KXSearchFormEx(141, &s);
+        SearchResult r = KXSearchFormEx(kSearchPrinterCode, &s);
         *detail = s.detail;
         formSettings_ = s.formSettings;
         return r;

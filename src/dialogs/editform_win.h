@@ -14,12 +14,11 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/formsettings.h"
+#include "frame/callcodes.h"
 #include "kxform.h"
 
 namespace kx {
 
-constexpr int16_t kEditFormCode = -121;
-constexpr int16_t kEditFormSourcesCode = 121;
 
 struct EditFormContext {
     DialogRecord head;

@@ -21,13 +21,12 @@
 #include <cstdint>
 
 #include "formdb/formlist.h"
+#include "frame/callcodes.h"
 #include "frame/filehelpers.h"
 #include "kxform.h"
 
 namespace kx {
 
-constexpr int16_t kFormSettingsCode = -111;         // "FORMINFO"
-constexpr int16_t kFormSettingsSourcesCode = 111;  // "FORMINFO1", with the paper sources
 
 enum FormSettingsMode : uint8_t { kModeFormName = 0, kModeFile = 1 };
 

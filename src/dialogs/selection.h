@@ -12,12 +12,9 @@
 #pragma once
 #include <cstdint>
 
-namespace kx {
+#include "frame/callcodes.h"
 
-constexpr int16_t kSelectFileCode = -101;      // KXFormDetailsDlg
-constexpr int16_t kSelectSourceCode = -102;    // KXFormDetails2Dlg
-constexpr int16_t kSelectSource3Code = -103;   // KXFormDetails3Dlg
-constexpr int16_t kSelectPrinterCode = 101;    // KXFormDetailsDlgEx
+namespace kx {
 
 // 0 when a device overlay file name is well formed, else 411: empty or only blanks and tabs,
 // a file name part holding / : ; * ? " < > |, an extension other than ".KZP" (any case), or a

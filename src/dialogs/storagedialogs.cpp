@@ -31,9 +31,9 @@ std::string JoinSelection(const std::vector<std::string> &names) {
 
 RegisterPlan PlanRegistration(int16_t callCode, int connectionKind, bool libraryNamed) {
     switch (callCode) {
-    case -151: return {RegisterRoad::Plain, kDateAndTime, false};
-    case -152: return {RegisterRoad::Plain, kDateTimeAndMillis, false};
-    case 151: {
+    case kRegisterCode: return {RegisterRoad::Plain, kDateAndTime, false};
+    case kRegister2Code: return {RegisterRoad::Plain, kDateTimeAndMillis, false};
+    case kRegisterExCode: {
         const bool reachable = connectionKind == kPortLocal || connectionKind == kPortNetwork;
         return {RegisterRoad::Extended, kDateTimeAndMillis, reachable && libraryNamed};
     }
@@ -47,7 +47,7 @@ DeleteControlState DeleteControlStates(const DeleteDialogFacts &f) {
     s.names = selected;
     s.remove = f.allForms || !f.textEmpty;
     s.sample = selected && !f.textEmpty;
-    if (f.callCode == 161 && f.hasParams && f.libraryNamed) {
+    if (f.callCode == kRemoveExCode && f.hasParams && f.libraryNamed) {
         s.browse = f.connectionKind == kPortLocal || f.connectionKind == kPortNetwork;
         s.thumbnail = f.connectionKind == kPortNetwork && selected && !f.textEmpty;
     }

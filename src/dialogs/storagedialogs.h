@@ -14,12 +14,11 @@
 #include <vector>
 
 #include "formdb/texts.h"
+#include "frame/callcodes.h"
 
 namespace kx {
 
 // ---- the storage browser -------------------------------------------------------------------
-
-constexpr int16_t kBrowseCode = 171;
 
 // Whether name is a whole word of the selection text (split at spaces; exact comparison).
 bool IsWordOfSelection(const char *text, const char *name);

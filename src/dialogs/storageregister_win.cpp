@@ -13,6 +13,7 @@
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/profile.h"
+#include "frame/callcodes.h"
 #include "frame/work.h"
 #include "driver/driver.h"
 #include "overlay/match.h"
@@ -316,7 +317,7 @@ extern "C" {
 
 int KXAPI KXRegisterHDDFormEx(HWND owner, int16_t callCode, RegisterParams *params, HelpWindowState *help) {
     kx::DatabaseScope scope;
-    if (!params || !help || (callCode != -152 && callCode != -151 && callCode != 151)) return 0;
+    if (!params || !help || (callCode != kx::kRegister2Code && callCode != kx::kRegisterCode && callCode != kx::kRegisterExCode)) return 0;
     return kx::RunRegisterToStorage(owner, callCode, *params, help);
 }
 
@@ -327,7 +328,7 @@ int KXAPI KXRegisterHDDForm(HWND owner, const char *printerName, const char *dri
     params.driverModule = driverModule;
     params.specId = specId;
     params.colourFilter = colourFilter;
-    return KXRegisterHDDFormEx(owner, -151, &params, help);
+    return KXRegisterHDDFormEx(owner, kx::kRegisterCode, &params, help);
 }
 
 int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *driverModule, uint16_t specId,
@@ -337,7 +338,7 @@ int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *dr
     params.driverModule = driverModule;
     params.specId = specId;
     params.colourFilter = colourFilter;
-    return KXRegisterHDDFormEx(owner, -152, &params, help);
+    return KXRegisterHDDFormEx(owner, kx::kRegister2Code, &params, help);
 }
 
 }

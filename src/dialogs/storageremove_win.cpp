@@ -9,6 +9,7 @@
 
 #include "dialogs/dialog.h"
 #include "dialogs/storage.inc"
+#include "frame/callcodes.h"
 #include "frame/work.h"
 #include "printercomm/port.h"
 #include "storage/jobs.h"
@@ -94,18 +95,18 @@ void PrintSampleForName(HWND dialog, RemoveRecord *r) {
     }
     const char *printer = r->dialog.printerName;
     const char *driver = r->dialog.driverModule;
-    if (r->callCode == -161) {
+    if (r->callCode == kRemoveCode) {
         SendSampleJob(dialog, name.c_str(), printer, driver, r->specId, r->sampleColourMode);
-    } else if (r->callCode == -162) {
+    } else if (r->callCode == kRemove2Code) {
         SendSample2Job(dialog, name.c_str(), printer, driver, r->specId, r->sampleColourMode, 1);
-    } else if (r->callCode == 161 && r->params) {
+    } else if (r->callCode == kRemoveExCode && r->params) {
         PrintStoredFormSample(dialog, name.c_str(), printer, driver, r->params->channelLibrary, r->specId,
                               r->sampleColourMode);
     }
 }
 
 void BrowseForDeletion(HWND dialog, RemoveRecord *r) {
-    if (r->callCode != 161 || !r->params) return;
+    if (r->callCode != kRemoveExCode || !r->params) return;
     const std::string text = EditText(dialog);
     HGLOBAL block = AllocationShouldFail() ? nullptr : ::GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, text.size() + 1);
     if (!block) {
@@ -135,7 +136,7 @@ void BrowseForDeletion(HWND dialog, RemoveRecord *r) {
 }
 
 void ShowThumbnail(HWND dialog, RemoveRecord *r) {
-    if (r->callCode != 161 || !r->params) return;
+    if (r->callCode != kRemoveExCode || !r->params) return;
     std::string name;
     if (!ThumbnailName(EditText(dialog).c_str(), &name)) return;
     OpenFormPreview(dialog, r->dialog.printerName, r->params->channelLibrary, name.empty() ? nullptr : name.c_str());
@@ -214,20 +215,20 @@ int KXAPI KXRemoveHDDForm(HWND owner, const char *printerName, const char *drive
                           uint8_t sampleColourMode, HelpWindowState *help) {
     kx::DatabaseScope scope;
     if (!help) return 0;
-    return kx::RunDeleteFromStorage(owner, -161, printerName, driverModule, specId, sampleColourMode, nullptr, help);
+    return kx::RunDeleteFromStorage(owner, kx::kRemoveCode, printerName, driverModule, specId, sampleColourMode, nullptr, help);
 }
 
 int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driverModule, uint16_t specId,
                            uint8_t sampleColourMode, HelpWindowState *help) {
     kx::DatabaseScope scope;
     if (!help) return 0;
-    return kx::RunDeleteFromStorage(owner, -162, printerName, driverModule, specId, sampleColourMode, nullptr, help);
+    return kx::RunDeleteFromStorage(owner, kx::kRemove2Code, printerName, driverModule, specId, sampleColourMode, nullptr, help);
 }
 
 int KXAPI KXRemoveHDDFormEx(HWND owner, int16_t callCode, RemoveParams *params, HelpWindowState *help) {
     kx::DatabaseScope scope;
-    if (callCode != 161 || !params || !help) return 0;
-    return kx::RunDeleteFromStorage(owner, 161, params->printerName, params->driverModule, params->specId,
+    if (callCode != kx::kRemoveExCode || !params || !help) return 0;
+    return kx::RunDeleteFromStorage(owner, kx::kRemoveExCode, params->printerName, params->driverModule, params->specId,
                                     params->sampleColourMode, params, help);
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "dialogs/dialog.h"
+#include "frame/callcodes.h"
 #include "frame/work.h"
 #include "storage/numbers.h"
 
@@ -25,7 +26,7 @@ int BrowseStoredFormName(HWND dialog, int fieldId, const char *printerName, cons
         }
     }
     BrowseParams params{printerName, driverModule, channelLibrary, 1, reinterpret_cast<void **>(&selection)};
-    if (KXBrowseHDDForm(dialog, 171, &params, help) == 1 && selection) {
+    if (KXBrowseHDDForm(dialog, kBrowseCode, &params, help) == 1 && selection) {
         if (const char *p = static_cast<const char *>(::GlobalLock(selection))) {
             char chosen[25] = "";
             size_t room = ::GlobalSize(selection);

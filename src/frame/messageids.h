@@ -13,4 +13,10 @@ namespace kx {
 #include "frame/strings.inc"
 #undef KX_STRING
 
+// The overlay matching's reasons for the last entry it compared, left where a failure's
+// message id goes; they are not string ids and are never shown.
+constexpr uint32_t kReasonOrientation = 1;
+constexpr uint32_t kReasonPaperSize = 2;
+constexpr uint32_t kReasonOutputPaper = 3;
+
 }  // namespace kx

@@ -43,7 +43,7 @@ int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, uint
         world.BoxNumber(kMsgRoomForOverlays, room);
         return 0;
     }
-    if ((reason == 1 || reason == 2) && Yes(world.Box(kMsgSettingsDiffer, kBoxQuestion))) result = 0;
+    if ((reason == kReasonOrientation || reason == kReasonPaperSize) && Yes(world.Box(kMsgSettingsDiffer, kBoxQuestion))) result = 0;
     char group[261] = "";
     if (world.GroupInfoPath(in.formNumber, group) && FindChar(group, '.')) {
         if (!DirectoryOfFileExists(world, group)) {

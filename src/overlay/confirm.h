@@ -15,12 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "frame/callcodes.h"
 #include "kxform.h"
 
 namespace kx {
-
-constexpr int16_t kConfirmCode = -131;
-constexpr int16_t kConfirmPrinterCode = 131;
 
 // Message box answers.
 constexpr int kAnswerOk = 1;

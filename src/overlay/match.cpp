@@ -70,9 +70,9 @@ int MatchOverlaySettings(const OverlayEntry &entry, const OverlaySettings &setti
     MatchRule rule = FirstFailingRule(entry, settings, capabilityCount, capabilities);
     switch (rule) {
         case MatchRule::Fits: return 1;
-        case MatchRule::Orientation: PendingMessageId = 1; break;
-        case MatchRule::PaperSize: PendingMessageId = 2; break;
-        case MatchRule::OutputPaper: PendingMessageId = 3; break;
+        case MatchRule::Orientation: PendingMessageId = kReasonOrientation; break;
+        case MatchRule::PaperSize: PendingMessageId = kReasonPaperSize; break;
+        case MatchRule::OutputPaper: PendingMessageId = kReasonOutputPaper; break;
         default: break;
     }
     return 0;

@@ -10,6 +10,7 @@
 #include "formdb/overlayfile.h"
 #include "formdb/profile.h"
 #include "frame/bytes.h"
+#include "frame/callcodes.h"
 #include "frame/filehelpers.h"
 #include "frame/module.h"
 #include "frame/work.h"
@@ -79,7 +80,7 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
     const char *location = w->location;
     if (location[0] == 1 || location[0] == 2) {
         // A form in the printer's storage; the lead byte is its side.
-        if (r.code == 141 && r.printerName && r.printerName[0]) {
+        if (r.code == kSearchPrinterCode && r.printerName && r.printerName[0]) {
             OverlayEntry e{};
             int asked = MatchStoredForm(r.code, r.owner, r.printerName, r.channelLibrary,
                                         location, *r.settings, &e);
@@ -119,7 +120,7 @@ SearchResult SearchDeviceOverlay(SearchWork *w, const SearchRequest &r, uint8_t 
     CopyPaper(r.settings->paper, &e.paper);
     CopyPaper(r.settings->outputPaper, &e.outputPaper);
     if (!MatchOverlaySettings(e, *r.settings, r.capabilityCount, r.capabilities)) {
-        if (r.code == 141) {
+        if (r.code == kSearchPrinterCode) {
             if (r.detail) *r.detail = -3;
             if (r.formSettings) CopyOverlaySettings(e, r.formSettings);
         }
@@ -143,7 +144,7 @@ int ChooseGroupOverlay(File *file, const GroupInfoHeader &h, const char *groupPa
         DecodeOverlayEntry(raw, &e);
         if (MatchOverlaySettings(e, settings, capabilityCount, capabilities))
             return chooser.Offer(index, e) ? EntryStep::Stop : EntryStep::Next;
-        if (report && report->code == 141) {
+        if (report && report->code == kSearchPrinterCode) {
             if (report->detail) *report->detail = -3;
             if (report->formSettings) CopyOverlaySettings(e, report->formSettings);
         }
@@ -185,7 +186,7 @@ int ReadFormGroupText(int32_t formNumber, unsigned char *record290, char *text26
 SearchRequest PlainSearch(const OverlaySettings *settings, uint16_t capabilityCount,
                           const uint16_t *capabilities, int32_t formNumber) {
     SearchRequest r{};
-    r.code = -141;
+    r.code = kSearchCode;
     r.settings = settings;
     r.capabilityCount = capabilityCount;
     r.capabilities = capabilities;
@@ -199,7 +200,7 @@ SearchResult RunOverlaySearch(const SearchRequest &r) {
     if (!w) return 0;
     if (!FindLocation(w.get(), r.formNumber, "P")) return 0;
     uint8_t side = RecordSide(w->record) == 1 ? 1 : 2;
-    if (r.code == 142 && r.paperSource) *r.paperSource = RecordPaperSource(w->record);
+    if (r.code == kSearchSourceCode && r.paperSource) *r.paperSource = RecordPaperSource(w->record);
     if (r.deviceFormNumber) *r.deviceFormNumber = -1;
     if (r.formNumber >= 0) return SearchGroup(w.get(), r, side);
     return SearchDeviceOverlay(w.get(), r, side);
@@ -226,10 +227,10 @@ extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
     if (!context) return 0;
     SearchRequest r{};
     r.code = callCode;
-    if (callCode == -141 || callCode == 141) {
+    if (callCode == kx::kSearchCode || callCode == kx::kSearchPrinterCode) {
         auto *c = static_cast<SearchContext *>(context);
         TakeSearchFields(*c, &r);
-        if (callCode == 141) {
+        if (callCode == kSearchPrinterCode) {
             r.printerName = c->printerName;
             r.owner = c->owner;
             r.channelLibrary = c->channelLibrary;
@@ -238,13 +239,13 @@ extern "C" SearchResult KXAPI KXSearchFormEx(int16_t callCode, void *context) {
         }
         return RunOverlaySearch(r);
     }
-    if (callCode == 142) {
+    if (callCode == kSearchSourceCode) {
         auto *c = static_cast<SourceSearchContext *>(context);
         TakeSearchFields(*c, &r);
         r.paperSource = &c->paperSource;
         return RunOverlaySearch(r);
     }
-    if (callCode == 143) {
+    if (callCode == kStoredFormQueryCode) {
         auto *q = static_cast<StoredFormQuery *>(context);
         return static_cast<SearchResult>(FindStoredFormByNumber(
             q->printerName, q->channelLibrary, q->storageNumber, q->formName, &q->paperSource));
@@ -264,5 +265,5 @@ extern "C" SearchResult KXAPI KXSearchForm(OverlaySettings *settings, uint16_t c
     context.formNumber = formNumber;
     context.deviceFormNumber = deviceFormNumber;
     context.overlayPath = overlayPath;
-    return KXSearchFormEx(-141, &context);
+    return KXSearchFormEx(kx::kSearchCode, &context);
 }

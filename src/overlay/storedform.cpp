@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/callcodes.h"
 #include "frame/imagebytes.h"
 #include "overlay/match.h"
 #include "printercomm/fmi.h"
@@ -24,7 +25,7 @@ struct StoredList {
 int MatchStoredForm(int16_t callCode, void *owner, const char *printerName,
                     const char *channelLibrary, const char *markedName,
                     const OverlaySettings &settings, OverlayEntry *entry) {
-    if (callCode != 141 || !markedName || (markedName[0] != 1 && markedName[0] != 2)) return -2;
+    if (callCode != kSearchPrinterCode || !markedName || (markedName[0] != 1 && markedName[0] != 2)) return -2;
     OverlayEntry e;
     EntryFromSettings(settings, static_cast<uint8_t>(markedName[0]), &e);
 

@@ -91,8 +91,8 @@ void MakeRegPaperText(const PaperEntry *papers, uint16_t count, const OverlayEnt
 
 int GetStorageRegData(const char *printer, const char *driverModule, uint16_t specId,
                       int32_t formNumber, int16_t callCode, StorageRegData *data) {
-    if (!data || (callCode != -181 && callCode != -182 && callCode != 183)) return 0;
-    const DateTextKind kind = callCode == -181 ? kDateAndTime : kDateTimeAndMillis;
+    if (!data || (callCode != kRegDataCode && callCode != kRegData2Code && callCode != kRegDataRecordCode)) return 0;
+    const DateTextKind kind = callCode == kRegDataCode ? kDateAndTime : kDateTimeAndMillis;
     uint16_t paperCount = 0;
     GlobalBlockOwner papers(BuildPaperList(printer, driverModule, 1, &paperCount, specId));
     if (!papers) return 0;
@@ -119,9 +119,9 @@ int GetStorageRegData(const char *printer, const char *driverModule, uint16_t sp
         t[4] = static_cast<unsigned char>(c.hour);
         t[5] = static_cast<unsigned char>(c.minute);
         t[6] = static_cast<unsigned char>(c.second);
-        if (callCode != -181) t[7] = static_cast<unsigned char>(c.milliseconds / 100);
+        if (callCode != kRegDataCode) t[7] = static_cast<unsigned char>(c.milliseconds / 100);
     }
-    if (callCode != -181) {
+    if (callCode != kRegDataCode) {
         CalendarTime utc, local;
         GetClockTimes(&utc, &local);
         UtcOffset offset = GetUtcOffset(utc, local);
@@ -130,7 +130,7 @@ int GetStorageRegData(const char *printer, const char *driverModule, uint16_t sp
         t[10] = offset.minutes;
     }
 
-    if (callCode == 183) {
+    if (callCode == kRegDataRecordCode) {
         FMIRecord r{};
         r.storageNumber = data->storageNumber;
         CopyCut(r.name, sizeof r.name, source->formName);

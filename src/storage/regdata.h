@@ -6,6 +6,7 @@
 
 #include "formdb/overlayentry.h"
 #include "kxform.h"
+#include "frame/callcodes.h"
 #include "frame/clock.h"
 #include "formdb/texts.h"
 

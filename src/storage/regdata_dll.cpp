@@ -1,5 +1,6 @@
 // The registration data exports.
 #include "kxform.h"
+#include "frame/callcodes.h"
 #include "storage/regdata.h"
 #include "formdb/transaction.h"
 
@@ -14,13 +15,13 @@ int KXAPI KXGetRegDataHDDFormEx(const char *printerName, const char *driverModul
 int KXAPI KXGetRegDataHDDForm(const char *printerName, const char *driverModule, uint16_t specId,
                               int32_t formNumber, StorageRegData *data) {
     kx::DatabaseScope scope;
-    return kx::GetStorageRegData(printerName, driverModule, specId, formNumber, -181, data);
+    return kx::GetStorageRegData(printerName, driverModule, specId, formNumber, kx::kRegDataCode, data);
 }
 
 int KXAPI KXGetRegDataHDD2Form(const char *printerName, const char *driverModule, uint16_t specId,
                                int32_t formNumber, StorageRegData *data) {
     kx::DatabaseScope scope;
-    return kx::GetStorageRegData(printerName, driverModule, specId, formNumber, -182, data);
+    return kx::GetStorageRegData(printerName, driverModule, specId, formNumber, kx::kRegData2Code, data);
 }
 
 }  // extern "C"

@@ -111,9 +111,9 @@ namespace {
 std::string ReasonText(uint32_t id) {
     switch (id) {
         case 0: return "";
-        case 1: return "the last overlay entry compared was recorded in another orientation";
-        case 2: return "the last overlay entry compared was recorded on another paper size";
-        case 3: return "the last overlay entry compared was recorded for another output paper";
+        case kx::kReasonOrientation: return "the last overlay entry compared was recorded in another orientation";
+        case kx::kReasonPaperSize: return "the last overlay entry compared was recorded on another paper size";
+        case kx::kReasonOutputPaper: return "the last overlay entry compared was recorded for another output paper";
         default: break;
     }
     kx::SetModuleHandle(Library());  // the texts of the library's own string table
