@@ -20,7 +20,14 @@
  * - Form numbers: named forms 1 and above (1 to 4096 unless the driver settings profile
  *   KXZ3.INI configures another range); 0 = no form; -1 to -256 the hidden device overlay
  *   forms, named "P" (for printing) and "C" (for recording).
- * - Failures are reported by the result alone. An export that takes an owner window shows a
+ * - Failures: the result says whether a call failed; the thread's last error, read with
+ *   GetLastError right after the call returns, says why. Every export sets it as it returns:
+ *   KX_ERROR_MESSAGE_FLAG | id when the library knows the reason as one of its messages (the
+ *   text is the library's string of that id: LoadString(library module, KX_ERROR_MESSAGE_ID(e),
+ *   ...); ids 1 to 3 are the overlay search's reasons for the last entry it compared: another
+ *   orientation, paper size, output paper); else the system's own error code of the platform
+ *   call that failed (a file, a module, a registry value); else 0, no reason given. After a
+ *   success the last error says nothing. An export that takes an owner window shows a
  *   message box captioned "Form Overlay" where its description says so; the box is modal
  *   and appears with a null owner too, so a driver without a window should avoid the cases
  *   named. An export without an owner window shows nothing, except where noted.
@@ -37,8 +44,9 @@
  * Threads and module-wide state
  *   The library starts no thread and takes no lock. Each call runs to completion on the
  *   caller's thread. Between calls the library keeps only module-wide state: the reason of
- *   the last failure (a message id, read by the library's own dialogs, and by a test bench
- *   such as formtool through the module's section ".kxdiag"), the text and caption
+ *   the last failure (a message id, and the platform call that failed with the name it
+ *   failed on, which a test bench such as formtool reads in the module's section ".kxdiag"),
+ *   the text and caption
  *   of the message box last shown, and the printer name and count of the last stored form
  *   count (see KXGetHDDFormList). This state is shared by all threads without
  *   synchronisation: make one call at a time per process. Between processes the database
@@ -69,6 +77,12 @@
 typedef void *HWND;
 #define KXAPI
 #endif
+
+/* The last error an export leaves (see "Failures" above): the application bit of the
+   system's error codes, and the library's message id in the low 16 bits. */
+#define KX_ERROR_MESSAGE_FLAG 0x20000000UL
+#define KX_IS_MESSAGE_ERROR(e) ((((unsigned long)(e)) & KX_ERROR_MESSAGE_FLAG) != 0)
+#define KX_ERROR_MESSAGE_ID(e) ((unsigned int)(((unsigned long)(e)) & 0xFFFFUL))
 
 #ifdef __cplusplus
 extern "C" {

@@ -20,7 +20,7 @@ uint32_t RegisterNewForm(FormSettingsContext *c, const char *name, const char *d
     int32_t number = 0;
     if (!AllocateFormId(0, name, &number, nullptr) ||
         !AddFormRecord(number, name, description, directory, side))
-        return PendingMessageId ? PendingMessageId : kMsgRegisterFailed;
+        return ReasonOr(kMsgRegisterFailed);
     CopyCut(c->formName, sizeof c->formName, name);
     CopyCut(c->description, sizeof c->description, description);
     CopyCut(c->directory, sizeof c->directory, directory);

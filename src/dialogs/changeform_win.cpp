@@ -162,9 +162,9 @@ void OkForForm(HWND dlg, EditFormContext *c, uint8_t side, SourceChoice source) 
             return;
         }
         int32_t existing = 0;
-        PendingMessageId = 0;
+        ClearReason();
         if (!CheckFormNameFree(name, &existing)) {
-            ShowDialogMessage(dlg, PendingMessageId ? PendingMessageId : kMsgNameExists);
+            ShowDialogMessage(dlg, ReasonOr(kMsgNameExists));
             return;
         }
     }

@@ -108,8 +108,8 @@ public:
         listB_ = lists + countA;
         return true;
     }
-    void ClearPendingMessage() override { PendingMessageId = 0; }
-    uint32_t PendingMessage() override { return PendingMessageId; }
+    void ClearPendingMessage() override { ClearReason(); }
+    uint32_t PendingMessage() override { return PendingReason(); }
     SearchResult Search(bool reporting, char *path261, int16_t *detail) override {
         int16_t deviceForm = -1;
         if (!reporting)

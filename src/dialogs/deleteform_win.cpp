@@ -89,9 +89,9 @@ void OnOk(HWND dlg, EditFormContext *c) {
             return;
         }
         if (!AskQuestion(dlg, kMsgDeleteQuestion)) return;
-        PendingMessageId = 0;
+        ClearReason();
         if (!DeleteFormRecord(c->selected)) {
-            ShowDialogMessage(dlg, PendingMessageId ? PendingMessageId : kMsgDeleteFormFailed);
+            ShowDialogMessage(dlg, ReasonOr(kMsgDeleteFormFailed));
             return;
         }
         EndFormDialog(dlg, 1);
@@ -104,9 +104,9 @@ void OnOk(HWND dlg, EditFormContext *c) {
         return;
     }
     if (!AskQuestion(dlg, kMsgDeleteQuestion)) return;
-    PendingMessageId = 0;
+    ClearReason();
     if (!DeleteOverlayEntries(c->selected, c->marks.get())) {
-        ShowDialogMessage(dlg, PendingMessageId ? PendingMessageId : kMsgDeleteOverlayFailed);
+        ShowDialogMessage(dlg, ReasonOr(kMsgDeleteOverlayFailed));
         return;
     }
     EndFormDialog(dlg, 2);

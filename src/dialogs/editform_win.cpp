@@ -159,13 +159,13 @@ int ReadFormList(EditFormContext *c, int count) {
     c->formCount = 0;
     if (count <= 0) return 1;
     if (AllocationShouldFail()) {
-        SetMessage(kMsgMemory);
+        LeaveReason(kMsgMemory);
         return 0;
     }
     std::unique_ptr<uint32_t[]> numbers(new (std::nothrow) uint32_t[count]());
     std::unique_ptr<char[]> names(new (std::nothrow) char[static_cast<size_t>(count) * 25]());
     if (!numbers || !names) {
-        SetMessage(kMsgMemory);
+        LeaveReason(kMsgMemory);
         return 0;
     }
     if (!ReadFormNames(0, static_cast<uint32_t>(count - 1), numbers.get(), names.get())) return 0;
@@ -317,7 +317,7 @@ void OnChange(HWND dlg, EditFormContext *c) {
         int side = FindFormRecord(c->selected, c->formName, c->formDescription, nullptr,
                                   &c->formFlags, &c->formSource);
         if (side < 0) {
-            ShowDialogMessage(dlg, PendingMessageId ? PendingMessageId : kMsgListDamaged);
+            ShowDialogMessage(dlg, ReasonOr(kMsgListDamaged));
             return;
         }
         c->formSide = static_cast<uint16_t>(side);
@@ -371,7 +371,7 @@ void OnDelete(HWND dlg, EditFormContext *c) {
     }
     ::SendDlgItemMessageA(dlg, IDC_EF_FORM_LIST, LB_RESETCONTENT, 0, 0);
     if (!RefreshFormNameBuffer(c)) {
-        ShowDialogMessage(dlg, PendingMessageId);
+        ShowDialogMessage(dlg, PendingReason());
     }
     if (c->formCount) {
         FillFormList(dlg, c);
@@ -403,7 +403,7 @@ void OnRegister(HWND dlg, EditFormContext *c) {
     if (RunRegisterExistingForm(dlg, c) != IDOK) return;
     uint32_t before = c->formCount;
     if (!RefreshFormNameBuffer(c)) {
-        ShowDialogMessage(dlg, PendingMessageId);
+        ShowDialogMessage(dlg, PendingReason());
         return;
     }
     if (c->formCount != before) {
@@ -531,7 +531,7 @@ extern "C" int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditForm
         return 0;
     }
     if (!EnsureProfile()) {
-        ShowMessage(owner, PendingMessageId);
+        ShowMessage(owner, PendingReason());
         return 0;
     }
     auto c = NewWork<EditFormContext>();
@@ -551,13 +551,13 @@ extern "C" int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditForm
     }
     // A list that cannot be read counts no forms; the dialog does not open over it as if the
     // database were empty.
-    PendingMessageId = 0;
+    ClearReason();
     int count = GetFormCount();
-    if (count == 0 && (PendingMessageId == kMsgMemory || PendingMessageId == kMsgNoListPath ||
-                       PendingMessageId == kMsgListDamaged))
+    if (count == 0 && (PendingReason() == kMsgMemory || PendingReason() == kMsgNoListPath ||
+                       PendingReason() == kMsgListDamaged))
         count = -1;
     if (count < 0 || !ReadFormList(c.get(), count)) {
-        ShowMessage(owner, PendingMessageId ? PendingMessageId : kMsgListDamaged);
+        ShowMessage(owner, ReasonOr(kMsgListDamaged));
         return 0;
     }
     PaperListHold papers{c.get()};

@@ -59,7 +59,7 @@ uint32_t SaveRecordingFile(FormSettingsContext *c, const char *path, const char 
                            uint8_t side) {
     int32_t number = c->fileForm < 0 ? c->fileForm : 0;
     if (!WriteDeviceOverlayForm("C", description, path, side, &number))
-        return PendingMessageId == kMsgMemory ? kMsgMemory : kMsgCannotSave;
+        return MemoryOr(kMsgCannotSave);
     CopyCut(c->filePath, sizeof c->filePath, path);
     CopyCut(c->fileDescription, sizeof c->fileDescription, description);
     c->fileSide = side;

@@ -71,7 +71,7 @@ int PrepareFormSettings(FormSettingsContext *c, int16_t callCode, const FormSett
     // nothing to show and nowhere to give the choice back.
     if (!help || !r || !r->formNumber || !r->settings) return 0;
     if (!EnsureProfile()) {
-        *messageId = PendingMessageId;
+        *messageId = PendingReason();
         return 0;
     }
     if (!c) {
@@ -164,7 +164,7 @@ uint32_t LoadFormNames(FormSettingsContext *c) {
     if (n <= 0) {
         // No named forms, or a list that could not be read: the count is 0 either way, the
         // reason tells them apart (a missing list is an empty database and leaves none).
-        uint32_t reason = PendingMessageId;
+        uint32_t reason = PendingReason();
         return reason == kMsgMemory || reason == kMsgNoListPath || reason == kMsgListDamaged ? reason : 0;
     }
     size_t size = static_cast<size_t>(n) * (sizeof(uint32_t) + kFormNameSize);
@@ -178,7 +178,7 @@ uint32_t LoadFormNames(FormSettingsContext *c) {
     c->formNumbers = reinterpret_cast<uint32_t *>(bytes);
     c->formNames = reinterpret_cast<char *>(bytes + sizeof(uint32_t) * static_cast<size_t>(n));
     if (!ReadFormNames(0, static_cast<uint32_t>(n - 1), c->formNumbers, c->formNames)) {
-        uint32_t id = PendingMessageId ? PendingMessageId : kMsgListDamaged;
+        uint32_t id = ReasonOr(kMsgListDamaged);
         ReleaseFormNames(c);
         return id;
     }
@@ -250,7 +250,7 @@ int StorePaperSource(FormSettingsContext *c, bool checked, uint16_t selectedValu
     char description[kDescriptionSize] = "";
     uint16_t flags = 0;
     if (FindFormRecord(c->selectedForm, nullptr, description, nullptr, &flags, nullptr) == -1) {
-        SetMessageKeeping401(kMsgRegisterFailed);
+        LeaveReasonKeepingMemory(kMsgRegisterFailed);
         return 0;
     }
     a = AssignPaperSource(checked, selectedValue, flags);

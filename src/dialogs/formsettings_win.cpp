@@ -210,7 +210,7 @@ void OnOk(HWND dlg, FormSettingsContext *c) {
     if (!StorePaperSource(c, assign, SelectedSource(dlg))) {
         // The assignment the user asked for is not stored: say so, and let them try again
         // or leave with Cancel.
-        ShowDialogMessage(dlg, PendingMessageId ? PendingMessageId : kMsgRegisterFailed);
+        ShowDialogMessage(dlg, ReasonOr(kMsgRegisterFailed));
         return;
     }
     Close(dlg, c, IDOK);

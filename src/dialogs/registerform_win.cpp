@@ -191,7 +191,7 @@ void OnBrowse(HWND dlg, EditFormContext *c) {
 
 // The failure message of a database step: 401 when memory ran out, else 409.
 void ShowRegisterFailure(HWND dlg) {
-    ShowDialogMessage(dlg, PendingMessageId == kMsgMemory ? kMsgMemory : kMsgRegisterInFile);
+    ShowDialogMessage(dlg, MemoryOr(kMsgRegisterInFile));
 }
 
 void OnOk(HWND dlg, EditFormContext *c) {
@@ -205,7 +205,7 @@ void OnOk(HWND dlg, EditFormContext *c) {
     uint32_t entries = 0;
     uint16_t side;
     char description[250] = "", group[261] = "";
-    PendingMessageId = 0;
+    ClearReason();
     if (FindFormIdByName(name, &form) == 1 && form > 0) {
         entries = GetOverlayEntryCount(form);
         int found = FindFormRecord(form, name, description, group, nullptr, nullptr);
@@ -222,10 +222,10 @@ void OnOk(HWND dlg, EditFormContext *c) {
         side = IsChecked(dlg, IDC_BACK) ? 2 : 1;
         GetItemTextLimited(dlg, IDC_RF_DESCRIPTION, description, 249);
         GetItemTextLimited(dlg, IDC_RF_DIRECTORY, group, 260);
-        PendingMessageId = 0;
+        ClearReason();
         if (!AllocateFormId(0, name, &form, nullptr) ||
             !AddFormRecord(form, name, description, group, static_cast<uint8_t>(side))) {
-            ShowDialogMessage(dlg, PendingMessageId ? PendingMessageId : kMsgRegisterFailed);
+            ShowDialogMessage(dlg, ReasonOr(kMsgRegisterFailed));
             return;
         }
         c->formPaper = c->formOrientation = kUnknownPaper;
@@ -268,7 +268,7 @@ void OnOk(HWND dlg, EditFormContext *c) {
     EncodeSettingsImage(entry, c->fileEntry);
 
     char groupPath[261] = "";
-    PendingMessageId = 0;
+    ClearReason();
     if (!GetGroupInfoPath(form, groupPath)) {
         ShowRegisterFailure(dlg);
         return;

@@ -86,9 +86,9 @@ uint8_t FileSide(const char *path) {
 // Saves the choice as the device overlay form "P" and ends the dialog; a failure keeps it open.
 void SaveChoice(HWND dlg, SourceDialog *d, const char *location, uint8_t side) {
     int32_t number = d->formNumber;
-    PendingMessageId = 0;
+    ClearReason();
     if (!WriteDeviceOverlayForm("P", "", location, side, &number)) {
-        ShowDialogMessage(dlg, PendingMessageId == kMsgMemory ? kMsgMemory : kMsgCannotSave);
+        ShowDialogMessage(dlg, MemoryOr(kMsgCannotSave));
         return;
     }
     d->formNumber = number;
@@ -314,7 +314,7 @@ int RunFormDetails(HWND owner, const SelectRequest &r, int count) {
     }
     if (count > 4096) count = 4096;
     if (!ReadFormNames(0, static_cast<uint32_t>(count - 1), lists->numbers, lists->names)) {
-        ShowMessage(owner, PendingMessageId ? PendingMessageId : kMsgMemory);
+        ShowMessage(owner, ReasonOr(kMsgMemory));
         return 0;
     }
     FormNameBrowse &b = lists->browse;
@@ -339,7 +339,7 @@ int OpenSelection(HWND owner, const SelectRequest &r) {
     // The driver's records are checked before any window appears.
     if (!r.help || !r.formNumber) return 0;
     if (!EnsureProfile()) {
-        ShowMessage(owner, PendingMessageId);
+        ShowMessage(owner, PendingReason());
         return 0;
     }
     int count = GetFormCount();
@@ -353,7 +353,7 @@ int OpenSelection(HWND owner, const SelectRequest &r) {
     char name[kFormNameSize] = "";
     uint32_t found = 0;
     if (!GetSpecialFormName(*r.formNumber, &found, name)) {
-        ShowMessage(owner, PendingMessageId ? PendingMessageId : kMsgMemory);
+        ShowMessage(owner, ReasonOr(kMsgMemory));
         return 0;
     }
     d->head.printerName = r.printerName;

@@ -269,7 +269,7 @@ int RunRegisterToStorage(HWND owner, int16_t callCode, const RegisterParams &par
     char address[kPathSize] = "";
     const int kind = ResolvePrinterPortEx(params.printerName, params.channelLibrary, address, sizeof address);
     if (!EnsureProfile()) {
-        ShowDialogMessage(owner, PendingMessageId);
+        ShowDialogMessage(owner, PendingReason());
         return 0;
     }
     auto r = NewWork<RegisterRecord>();
@@ -279,10 +279,10 @@ int RunRegisterToStorage(HWND owner, int16_t callCode, const RegisterParams &par
     }
     // A database without a form name list yet has no forms: the dialog opens with an empty
     // list. A list that cannot be read is a failure.
-    PendingMessageId = 0;
+    ClearReason();
     const int count = GetFormCount();
-    if (count <= 0 && PendingMessageId != 0) {
-        ShowDialogMessage(owner, PendingMessageId);
+    if (count <= 0 && PendingReason() != 0) {
+        ShowDialogMessage(owner, PendingReason());
         return 0;
     }
     r->formCount = count > 0 ? static_cast<uint32_t>(count) : 0;
@@ -294,7 +294,7 @@ int RunRegisterToStorage(HWND owner, int16_t callCode, const RegisterParams &par
         return 0;
     }
     if (r->formCount > 0 && !ReadFormNames(0, r->formCount - 1, r->numbers.data(), r->names.data())) {
-        ShowDialogMessage(owner, PendingMessageId ? PendingMessageId : kMsgListDamaged);
+        ShowDialogMessage(owner, ReasonOr(kMsgListDamaged));
         return 0;
     }
     r->dialog.printerName = params.printerName;

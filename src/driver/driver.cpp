@@ -153,7 +153,7 @@ const PaperEntry kA4Entry = {1, 2100, 2970, 2100, 2970, 9, "A4 210 x 297 mm"};
 void *BuildPaperList(const char *printerName, const char *driverModule, uint16_t listSelector,
                      uint16_t *count, uint16_t specId) {
     auto fail = [] {
-        SetMessage(kMsgMemory);
+        LeaveReason(kMsgMemory);
         return nullptr;
     };
     GlobalBlockOwner table(NewGlobal(kMaxPaperEntries * sizeof(PaperEntry)));

@@ -107,7 +107,7 @@ int DeleteFormRecord(int32_t number) {
     auto w = TakeWork<DeletionWork>();
     if (!w) return 0;
     auto fail = [] {
-        SetMessageKeeping401(kMsgDeleteFormFailed);
+        LeaveReasonKeepingMemory(kMsgDeleteFormFailed);
         return 0;
     };
     if (!GetDatabasePaths(w->formPath, w->listPath)) return fail();
@@ -160,7 +160,7 @@ int DeleteOverlayEntries(int32_t number, const uint32_t *flags) {
     auto w = TakeWork<DeletionWork>();
     if (!w) return 0;
     auto fail = [] {
-        SetMessageKeeping401(kMsgDeleteOverlayFailed);
+        LeaveReasonKeepingMemory(kMsgDeleteOverlayFailed);
         return 0;
     };
     if (!flags) return fail();

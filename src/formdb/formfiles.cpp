@@ -111,7 +111,7 @@ int MoveGroupFiles(void *owner, const char *groupPath, const char *newDirectory,
         if (!ok) return 0;
         moved.reserve(moves.size());
     } catch (const std::bad_alloc &) {
-        SetMessage(kMsgMemory);
+        LeaveReason(kMsgMemory);
         return 0;
     }
     // The questions come first: a No leaves everything as it is.
@@ -174,8 +174,8 @@ int GetFormEditorFile(int32_t number, char *out261) {
     auto w = TakeWork<FilesWork>();
     if (!w) return -1;
     if (!GetDatabasePaths(w->formPath, w->listPath)) {
-        if (PendingMessageId == kMsgMemory) return -1;
-        SetMessage(kMsgNoListPath);
+        if (PendingReason() == kMsgMemory) return -1;
+        LeaveReason(kMsgNoListPath);
         return -6;
     }
     {
@@ -183,7 +183,7 @@ int GetFormEditorFile(int32_t number, char *out261) {
         if (!f) return -3;
         FormNameListHeader h;
         if (!ValidateFormNameList(f.get(), &h)) {
-            SetMessage(kMsgListDamaged);
+            LeaveReason(kMsgListDamaged);
             return -6;
         }
         if (number < 0 || LocateFormRecord(f.get(), h, number, w->run, nullptr, w->record) != 1)

@@ -125,9 +125,9 @@ int GetFormCount() {
     OpenedList l;
     switch (OpenFormList(FileMode::Read, &l)) {
         case ListState::NoMemory: return 0;
-        case ListState::NoPath: SetMessageKeeping401(kMsgNoListPath); return 0;
+        case ListState::NoPath: LeaveReasonKeepingMemory(kMsgNoListPath); return 0;
         case ListState::NotOpened: return 0;
-        case ListState::Damaged: SetMessage(kMsgListDamaged); return 0;
+        case ListState::Damaged: LeaveReason(kMsgListDamaged); return 0;
         case ListState::Valid: break;
     }
     return static_cast<int>(l.header.namedCount);
@@ -141,9 +141,9 @@ int ReadFormNames(uint32_t first, uint32_t last, uint32_t *numbers, char *names)
     OpenedList l;
     switch (OpenFormList(FileMode::Read, &l)) {
         case ListState::NoMemory: return 0;
-        case ListState::NoPath: SetMessageKeeping401(kMsgNoListPath); return 0;
+        case ListState::NoPath: LeaveReasonKeepingMemory(kMsgNoListPath); return 0;
         case ListState::NotOpened: return 1;
-        case ListState::Damaged: SetMessage(kMsgListDamaged); return 0;
+        case ListState::Damaged: LeaveReason(kMsgListDamaged); return 0;
         case ListState::Valid: break;
     }
     uint64_t end = std::min<uint64_t>(l.header.namedCount, uint64_t{last} + 1);
@@ -156,7 +156,7 @@ int ReadFormNames(uint32_t first, uint32_t last, uint32_t *numbers, char *names)
                                   return false;
                               });
     if (!ok) {
-        SetMessage(kMsgListDamaged);
+        LeaveReason(kMsgListDamaged);
         return 0;
     }
     return 1;
@@ -195,15 +195,15 @@ int CheckFormNameFree(const char *name, int32_t *number) {
     if (number) *number = 0;
     if (!name) return 0;
     if (IsNoFormName(name)) {
-        SetMessage(kMsgBadFormName);
+        LeaveReason(kMsgBadFormName);
         return 0;
     }
     // A list that cannot be read never blocks a name.
     OpenedList l;
     switch (OpenFormList(FileMode::Read, &l)) {
         case ListState::NoMemory: return 1;
-        case ListState::NoPath: SetMessageKeeping401(kMsgRegisterFailed); return 1;
-        case ListState::NotOpened: SetMessage(kMsgRegisterFailed); return 1;
+        case ListState::NoPath: LeaveReasonKeepingMemory(kMsgRegisterFailed); return 1;
+        case ListState::NotOpened: LeaveReason(kMsgRegisterFailed); return 1;
         case ListState::Damaged: return 1;
         case ListState::Valid: break;
     }
@@ -211,7 +211,7 @@ int CheckFormNameFree(const char *name, int32_t *number) {
     WalkFormRecords(l.file.get(), kFormListHeaderSize, l.header.namedCount, l.work->run,
                     [&](const unsigned char *rec, uint32_t) {
                         if (!FieldEquals(RecordName(rec), 25, name)) return false;
-                        SetMessage(kMsgNameExists);
+                        LeaveReason(kMsgNameExists);
                         if (number) *number = RecordNumber(rec);
                         result = 0;
                         return true;
@@ -225,7 +225,7 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
     // rather than cut, so that no two typed names end up as one stored name.
     if (!deviceFlag && (!name || !HasVisibleCharacter(name) || IsNoFormName(name) ||
                         std::strlen(name) > kFormNameSize - 1)) {
-        SetMessage(kMsgBadFormName);
+        LeaveReason(kMsgBadFormName);
         return 0;
     }
     uint32_t min = 0, max = 0;
@@ -233,12 +233,12 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
     OpenedList l;
     switch (OpenFormList(FileMode::Update, &l)) {
         case ListState::NoMemory: return 0;
-        case ListState::NoPath: SetMessageKeeping401(kMsgRegisterFailed); return 0;
+        case ListState::NoPath: LeaveReasonKeepingMemory(kMsgRegisterFailed); return 0;
         case ListState::NotOpened:
             if (FileExists(l.work->formPath)) {
                 // The list is there but cannot be opened for update (another process holds
                 // it): handing out the first number would give two forms one number.
-                SetMessage(kMsgRegisterFailed);
+                LeaveReason(kMsgRegisterFailed);
                 return 0;
             }
             if (deviceFlag) {
@@ -248,7 +248,7 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
                 *number = static_cast<int32_t>(min);
             }
             return 1;
-        case ListState::Damaged: SetMessage(kMsgRegisterFailed); return 0;
+        case ListState::Damaged: LeaveReason(kMsgRegisterFailed); return 0;
         case ListState::Valid: break;
     }
     const FormNameListHeader &h = l.header;
@@ -273,7 +273,7 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
                                         return false;
                                     });
         if (!read) {
-            SetMessage(kMsgRegisterFailed);
+            LeaveReason(kMsgRegisterFailed);
             return 0;
         }
         while (inUse[next]) next = next % kMaxDeviceForms + 1;
@@ -286,7 +286,7 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
     try {
         used.assign(static_cast<size_t>(max - min) + 1, false);
     } catch (...) {
-        SetMessage(kMsgMemory);
+        LeaveReason(kMsgMemory);
         return 0;
     }
     bool duplicate = false;
@@ -303,11 +303,11 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
                                   return false;
                               });
     if (!ok) {
-        SetMessage(kMsgRegisterFailed);
+        LeaveReason(kMsgRegisterFailed);
         return 0;
     }
     if (duplicate) {
-        SetMessage(kMsgNameExists);
+        LeaveReason(kMsgNameExists);
         return 0;
     }
     for (uint32_t i = 0; i < used.size(); ++i) {
@@ -316,7 +316,7 @@ int AllocateFormId(int deviceFlag, const char *name, int32_t *number, uint32_t *
             return 1;
         }
     }
-    SetMessage(kMsgRegisterFailed);
+    LeaveReason(kMsgRegisterFailed);
     return 0;
 }
 
@@ -325,9 +325,9 @@ int GetSpecialFormName(int32_t number, uint32_t *outNumber, char *name25) {
     OpenedList l;
     switch (OpenFormList(FileMode::Read, &l)) {
         case ListState::NoMemory: return 0;
-        case ListState::NoPath: SetMessageKeeping401(kMsgNoListPath); return 0;
-        case ListState::NotOpened: SetMessage(kMsgNoListPath); return 1;
-        case ListState::Damaged: SetMessage(kMsgListDamaged); return 0;
+        case ListState::NoPath: LeaveReasonKeepingMemory(kMsgNoListPath); return 0;
+        case ListState::NotOpened: LeaveReason(kMsgNoListPath); return 1;
+        case ListState::Damaged: LeaveReason(kMsgListDamaged); return 0;
         case ListState::Valid: break;
     }
     LoadMessageText(kMsgNoForm, name25, kFormNameSize);
@@ -386,7 +386,7 @@ extern "C" int KXAPI KXGetFormList(HWND owner, int first, int last, int deviceFo
     switch (OpenFormList(FileMode::Read, &l)) {
         case ListState::NoMemory: ShowMessage(owner, kMsgMemory); return oneRow();
         case ListState::NoPath:
-            ShowMessage(owner, PendingMessageId == kMsgMemory ? kMsgMemory : kMsgRegisterFailed);
+            ShowMessage(owner, MemoryOr(kMsgRegisterFailed));
             return oneRow();
         case ListState::NotOpened:
             if (n != 1) ShowMessage(owner, kMsgNoListPath);

@@ -100,7 +100,7 @@ int AddFormRecord(int32_t number, const char *name, const char *description,
     auto w = TakeWork<RecordWork>();
     if (!w) return 0;
     auto fail = [] {
-        SetMessageKeeping401(kMsgRegisterFailed);
+        LeaveReasonKeepingMemory(kMsgRegisterFailed);
         return 0;
     };
     if (!name || !GetDatabasePaths(w->formPath, w->groupPath)) return fail();
@@ -178,7 +178,7 @@ int UpdateFormRecord(int32_t number, const char *name, const char *description,
     auto w = TakeWork<RecordWork>();
     if (!w) return 0;
     if (!GetDatabasePaths(w->formPath, w->groupPath)) {
-        SetMessageKeeping401(kMsgMemory);
+        LeaveReasonKeepingMemory(kMsgMemory);
         return 0;
     }
     FileOwner file(OpenFile(w->formPath, FileMode::Update));

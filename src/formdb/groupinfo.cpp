@@ -264,7 +264,7 @@ int AddEntryTo(File *file, GroupInfoHeader h, bool created, const char *fileName
 // Nothing in the additions allocates: their failure is their own, whatever an earlier call
 // left behind.
 int RegisterFailed() {
-    SetMessage(kMsgRegisterFailed);
+    LeaveReason(kMsgRegisterFailed);
     return 0;
 }
 
@@ -314,7 +314,7 @@ int RemoveEntryWith(File *file, GroupInfoHeader *h, bool validate, uint32_t inde
     if (!file || (validate && !ValidateGroupInfo(file, h)) || index >= h->entryCount ||
         !BeginEdit(file, static_cast<uint32_t>(GroupInfoSize(*h))) ||
         !RemoveEntryInEdit(file, h, index, w->piece) || !CommitGroupInfo(file, *h)) {
-        SetMessage(kMsgDeleteOverlayFailed);
+        LeaveReason(kMsgDeleteOverlayFailed);
         return 0;
     }
     return 1;
@@ -339,7 +339,7 @@ int FindOverlayEntry(const char *path, const unsigned char *image34, char *outPa
     FileOwner file(path ? OpenFile(path, FileMode::Update) : nullptr);
     GroupInfoHeader h;
     if (!file || !ValidateGroupInfo(file.get(), &h)) {
-        SetMessage(kMsgRegisterFailed);
+        LeaveReason(kMsgRegisterFailed);
         return 0;
     }
     bool found = false;

@@ -285,7 +285,7 @@ int ReplaceOverlayFileName(const char *groupPath, uint32_t index, const char *ne
     auto w = TakeWork<OverlayWork>();
     if (!w) return 0;
     auto fail = [] {
-        SetMessage(kMsgRegisterInFile);
+        LeaveReason(kMsgRegisterInFile);
         return 0;
     };
     if (!groupPath || !newName || std::strlen(newName) > kMaxTextLength) return fail();

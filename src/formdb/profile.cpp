@@ -127,7 +127,7 @@ int WriteDefaultProfile(ProfileWork *w, const char *path) {
     DefaultCurrentDir(GetOsVersionClass(), w->system, current, w->value);
     if (!ProfileWrite(path, kEnvironment, "CURRENTDIR", w->value) ||
         !ProfileWrite(path, kEnvironment, "USER", kDefaultSection)) {
-        SetMessage(kMsgDisk);
+        LeaveReason(kMsgDisk);
         return 0;
     }
     char formList[kPathSize], groupList[kPathSize];
@@ -135,7 +135,7 @@ int WriteDefaultProfile(ProfileWork *w, const char *path) {
         !JoinPath(groupList, w->system, "KXZPA3.GLT") ||
         !ProfileWrite(path, kDefaultSection, "FormName", formList) ||
         !ProfileWrite(path, kDefaultSection, "GroupName", groupList)) {
-        SetMessage(kMsgDisk);
+        LeaveReason(kMsgDisk);
         return 0;
     }
     return 1;
@@ -239,7 +239,7 @@ int FindDatabasePaths(char *formPath, char *groupPath) {
 }
 
 int GetDatabasePaths(char *formPath, char *groupPath) {
-    PendingMessageId = 0;
+    ClearReason();
     return FindDatabasePaths(formPath, groupPath);
 }
 

@@ -630,7 +630,7 @@ bool Enter(const char *formPath) {
         g.lock = nullptr;
         g.journalPath[0] = 0;
         g.refused = true;
-        SetMessage(kMsgListDamaged);
+        LeaveReason(kMsgListDamaged);
         return false;
     }
     g.entered = true;

@@ -25,6 +25,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frame/failure.h"
+
 namespace kx {
 
 constexpr uint32_t kBusyWaitMs = 5000;
@@ -39,6 +41,9 @@ struct DatabaseScope {
     int Done(int result);
     // The same where a result of failureValue is the failure.
     int DoneUnless(int result, int failureValue);
+    // The export edge of failure reporting (frame/failure.h): it leaves the call's reason in
+    // the caller's last error after the scope has committed or rolled back.
+    CallerReport report;
     bool outermost;
 };
 

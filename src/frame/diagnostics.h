@@ -1,10 +1,11 @@
-// Where a tool in the driver's process finds why the library's last call failed.
+// Where a tool in the driver's process finds the platform call that made the library's last
+// call fail.
 //
-// The library has no data exports: the reason of its last failure (PendingMessageId) is
-// reached through a small block in a section of its own, named ".kxdiag", that a test bench
-// such as formtool finds in the loaded module's section table. The block is read-only; the
-// id it points to is the library's own module-wide state, and its two functions say and
-// forget the platform's last error (the call and the name it failed on).
+// Why a call failed reaches every caller in the thread's last error (frame/failure.h): the
+// message id, or the platform's error code. What that number cannot carry is the name the
+// platform call failed on; for support, a test bench such as formtool finds it in a small
+// read-only block in a section of the library's own, named ".kxdiag", in the loaded module's
+// section table (the library has no data exports).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -12,16 +13,13 @@
 namespace kx {
 
 constexpr char kDiagnosticsSection[8] = {'.', 'k', 'x', 'd', 'i', 'a', 'g', 0};
-constexpr char kDiagnosticsMagic[8] = {'K', 'X', 'D', 'I', 'A', 'G', '0', '2'};
+constexpr char kDiagnosticsMagic[8] = {'K', 'X', 'D', 'I', 'A', 'G', '0', '3'};
 
 struct DiagnosticsBlock {
     char magic[8];                // kDiagnosticsMagic
-    uint32_t *pendingMessageId;   // the string-table id of the last failure, or 1 to 3, or 0
-    // The platform's last error as a sentence ("C:\forms does not exist") into out, cut to
-    // size - 1 and terminated; 0 characters when no platform call has failed since the last
-    // clearPlatformError.
+    // The platform call that failed in the library's last call, as a sentence ("C:\forms does
+    // not exist") into out, cut to size - 1 and terminated; 0 characters when none failed.
     size_t (*describePlatformError)(char *out, size_t size);
-    void (*clearPlatformError)();
 };
 
 }  // namespace kx

@@ -1,7 +1,6 @@
 // The library's diagnostics block (see diagnostics.h); only the DLL carries it.
 #include "frame/diagnostics.h"
 
-#include "frame/module.h"
 #include "frame/platform.h"
 
 namespace kx {
@@ -16,6 +15,6 @@ size_t DescribeLastPlatformError(char *out, size_t size) {
 
 extern const DiagnosticsBlock kDiagnosticsBlock;
 __attribute__((section(".kxdiag"), used)) const DiagnosticsBlock kDiagnosticsBlock = {
-    {'K', 'X', 'D', 'I', 'A', 'G', '0', '2'}, &PendingMessageId, DescribeLastPlatformError, ClearPlatformError};
+    {'K', 'X', 'D', 'I', 'A', 'G', '0', '3'}, DescribeLastPlatformError};
 
 }  // namespace kx

@@ -195,6 +195,10 @@ void NotePlatformError(PlatformCall call, const char *name, const char *item, ui
 // A registry call's failure, naming the key in full ("HKEY_CURRENT_USER\Software\...").
 void NoteRegistryError(PlatformCall call, RegistryRoot root, const char *key, const char *value,
                        uint32_t code);
+// The thread's last error, as the caller of an export reads it (GetLastError on Windows; a
+// variable of the host build).
+void SetCallerError(uint32_t code);
+uint32_t CallerError();
 // How the platform's error numbers read.
 PlatformFailure FailureOfCode(uint32_t code);
 

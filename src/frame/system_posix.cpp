@@ -184,4 +184,11 @@ PlatformFailure FailureOfCode(uint32_t code) {
     }
 }
 
+namespace {
+uint32_t g_callerError = 0;
+}  // namespace
+
+void SetCallerError(uint32_t code) { g_callerError = code; }
+uint32_t CallerError() { return g_callerError; }
+
 }  // namespace kx

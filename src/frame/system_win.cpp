@@ -92,4 +92,7 @@ PlatformFailure FailureOfCode(uint32_t code) {
     }
 }
 
+void SetCallerError(uint32_t code) { ::SetLastError(code); }
+uint32_t CallerError() { return ::GetLastError(); }
+
 }  // namespace kx

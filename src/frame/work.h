@@ -26,7 +26,7 @@ std::unique_ptr<T> NewWork() {
 template <typename T>
 std::unique_ptr<T> TakeWork() {
     auto w = NewWork<T>();
-    if (!w) SetMessage(kMsgMemory);
+    if (!w) LeaveReason(kMsgMemory);
     return w;
 }
 

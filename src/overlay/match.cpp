@@ -70,9 +70,9 @@ int MatchOverlaySettings(const OverlayEntry &entry, const OverlaySettings &setti
     MatchRule rule = FirstFailingRule(entry, settings, capabilityCount, capabilities);
     switch (rule) {
         case MatchRule::Fits: return 1;
-        case MatchRule::Orientation: PendingMessageId = kReasonOrientation; break;
-        case MatchRule::PaperSize: PendingMessageId = kReasonPaperSize; break;
-        case MatchRule::OutputPaper: PendingMessageId = kReasonOutputPaper; break;
+        case MatchRule::Orientation: LeaveReason(kReasonOrientation); break;
+        case MatchRule::PaperSize: LeaveReason(kReasonPaperSize); break;
+        case MatchRule::OutputPaper: LeaveReason(kReasonOutputPaper); break;
         default: break;
     }
     return 0;

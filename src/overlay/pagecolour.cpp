@@ -149,6 +149,7 @@ extern "C" int KXAPI KXPreviewForm(uintptr_t, uint32_t formNumber, char *preview
 }
 
 extern "C" int KXAPI KXDriverFormService(void) {
+    kx::CallerReport report;  // reads the driver settings profile only: no database scope
     using namespace kx;
     char profile[kPathSize], editor[kPathSize] = "";
     if (!FindDriverProfile(profile)) return 0;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "frame/failure.h"
 #include "kxform.h"
 #include "printercomm/forminfo.h"
 
@@ -23,6 +24,7 @@ void Remember(const char *printer, uint32_t n) {
 }  // namespace
 
 extern "C" uint32_t KXAPI KXGetHDDFormListNum(HWND owner, const char *printer, const char *library) {
+    kx::CallerReport report;  // the printer only: no database scope
     uint32_t n = kx::ListPrinterStoredForms(owner, printer, library, 0, nullptr, 0);
     Remember(printer, n);
     return n;
@@ -30,6 +32,7 @@ extern "C" uint32_t KXAPI KXGetHDDFormListNum(HWND owner, const char *printer, c
 
 extern "C" uint32_t KXAPI KXGetHDDFormList(HWND owner, const char *printer, const char *library,
                                            uint16_t mode, HDDFormEntry *entries) {
+    kx::CallerReport report;
     if (mode != 1 || !entries) {
         uint32_t n = kx::ListPrinterStoredForms(owner, printer, library, mode, nullptr, 0);
         Remember(printer, n);

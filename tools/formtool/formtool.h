@@ -37,17 +37,33 @@ struct Register {
 // The DLL, loaded as a driver loads it (beside formtool.exe, or KX_DLL names it); exits with
 // kNoLibrary when it cannot be loaded.
 HMODULE Library();
-// An export by name; exits with kNoLibrary when it is missing. Looking an export up clears the
-// library's failure reason, so that a reason read after the call is that call's.
+// An export by name; exits with kNoLibrary when it is missing.
 void *ExportOf(const char *name);
+// Keeps the thread's last error as the export just called left it (LibraryReason reads it).
+void NoteCallError();
+// An export that keeps its caller's last error the moment it returns, before anything of
+// formtool's own can change it.
 template <typename F>
-F Export(const char *name) {
-    return reinterpret_cast<F>(ExportOf(name));
+struct ExportCall;
+template <typename R, typename... A>
+struct ExportCall<R(KXAPI *)(A...)> {
+    R(KXAPI *f)(A...);
+    R operator()(A... a) const {
+        R r = f(a...);
+        NoteCallError();
+        return r;
+    }
+};
+template <typename F>
+ExportCall<F> Export(const char *name) {
+    return ExportCall<F>{reinterpret_cast<F>(ExportOf(name))};
 }
 // An export as the header declares it: KX_EXPORT(KXGetFormList)(...).
 #define KX_EXPORT(name) Export<decltype(&name)>(#name)
 
-// Why the library's last call failed, in its own words; empty when it left no reason.
+// Why the library's last call failed, in its own words, from the last error it left (the text
+// of its message id, or the platform's reason) and the platform call it failed on; empty when
+// it left no reason.
 std::string LibraryReason();
 // The same for the library's own code that the inspection commands run inside formtool.
 std::string PendingText();

@@ -98,12 +98,14 @@ void *ExportOf(const char *name) {
         std::fprintf(stderr, "formtool: the library has no export %s\n", name);
         std::exit(kNoLibrary);
     }
-    if (const kx::DiagnosticsBlock *block = Diagnostics()) {
-        *block->pendingMessageId = 0;
-        block->clearPlatformError();
-    }
     return p;
 }
+
+namespace {
+DWORD g_callError = 0;  // the last error the export called last left
+}  // namespace
+
+void NoteCallError() { g_callError = GetLastError(); }
 
 namespace {
 // A failure reason in words: the text of a message id of the library's string table, or the
@@ -116,24 +118,32 @@ std::string ReasonText(uint32_t id) {
         case kx::kReasonOutputPaper: return "the last overlay entry compared was recorded for another output paper";
         default: break;
     }
-    kx::SetModuleHandle(Library());  // the texts of the library's own string table
     char text[256] = "";
-    kx::LoadMessageText(id, text, sizeof text);
+    if (LoadStringA(Library(), id, text, sizeof text) <= 0) text[0] = 0;  // the library's own string table
     std::string number = "(message " + std::to_string(id) + ")";
     return text[0] ? std::string(text) + " " + number : number;
 }
 }  // namespace
 
-// Why the library's last call failed: the message it left for its caller (PendingMessageId)
-// and, when a platform call failed in it, that call and the name it failed on ("C:\forms does
-// not exist"), both read through its diagnostics block.
+// Why the library's last call failed, as a driver learns it: the last error the call left is
+// the library's message id with the application bit (its text is the library's string of that
+// id), or the platform's own error code. When a platform call failed in it, the diagnostics
+// block names that call and the name it failed on ("C:\forms does not exist").
 std::string LibraryReason() {
-    const kx::DiagnosticsBlock *block = Diagnostics();
-    if (!block) return "";
-    std::string reason = ReasonText(*block->pendingMessageId);
+    std::string reason;
     char platform[600] = "";
-    if (block->describePlatformError(platform, sizeof platform) > 0)
-        reason += (reason.empty() ? "" : "; ") + std::string(platform);
+    const kx::DiagnosticsBlock *block = Diagnostics();
+    if (block) block->describePlatformError(platform, sizeof platform);
+    if (g_callError & kx::kErrorMessageFlag) {
+        reason = ReasonText(g_callError & 0xFFFFu);
+    } else if (g_callError != 0 && !platform[0]) {
+        char text[256] = "";
+        DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, g_callError, 0,
+                                 text, sizeof text, nullptr);
+        while (n > 0 && (text[n - 1] == '\r' || text[n - 1] == '\n' || text[n - 1] == ' ')) text[--n] = 0;
+        reason = (n ? std::string(text) + " " : std::string()) + "(error " + std::to_string(g_callError) + ")";
+    }
+    if (platform[0]) reason += (reason.empty() ? "" : "; ") + std::string(platform);
     return reason;
 }
 
