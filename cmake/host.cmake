@@ -28,6 +28,9 @@ foreach(dir ${KX_TEST_DIRS})
   endif()
 endforeach()
 
+# The folders of src/ as layers: no include points up.
+add_test(NAME layers_test COMMAND sh ${CMAKE_SOURCE_DIR}/scripts/layers.sh)
+
 # Native helpers and simulators (tools/<name>/host.cmake).
 file(GLOB KX_HOST_TOOLS ${CMAKE_SOURCE_DIR}/tools/*/host.cmake)
 foreach(f ${KX_HOST_TOOLS})

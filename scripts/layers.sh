@@ -1,0 +1,35 @@
+#!/bin/sh
+# The folders of src/ are layers, top to bottom; a file may include its own folder and the
+# folders below it, never one above. Prints every include that points up; exit status 1 when
+# there is one.
+set -eu
+top=$(cd "$(dirname "$0")/.." && pwd)
+cd "$top/src"
+layers="dialogs overlay storage formdb printercomm driver frame"
+rank() {
+    i=0
+    for l in $layers; do
+        [ "$l" = "$1" ] && { echo $i; return; }
+        i=$((i + 1))
+    done
+    echo -1
+}
+status=0
+for d in */; do
+    d=${d%/}
+    r=$(rank "$d")
+    if [ "$r" -lt 0 ]; then
+        echo "src/$d: a folder that is no layer (add it to scripts/layers.sh)"
+        status=1
+        continue
+    fi
+    for target in $(grep -ho '#include "[a-z]*/' "$d"/* | sed 's/#include "//; s|/$||' | sort -u); do
+        t=$(rank "$target")
+        if [ "$t" -lt 0 ] || [ "$t" -lt "$r" ]; then
+            grep -Hn "#include \"$target/" "$d"/* | sed "s|^|src/|; s|\$|   <- $d includes $target, above it|"
+            status=1
+        fi
+    done
+done
+[ $status -eq 0 ] && echo "layers: no include points up ($layers)"
+exit $status
