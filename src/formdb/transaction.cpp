@@ -112,12 +112,16 @@ File *OpenUnguarded(const char *path, FileMode mode) { return OpenOutsideDatabas
 
 // Moving and removing through the current file-system layer (a test's fault layer too),
 // unguarded: the journal's own steps.
+// A read-only file refuses to be replaced or deleted: its attributes are cleared and the step
+// tried again only when the first try fails, as most names (the aside names always) are not.
 bool MoveUnguarded(const char *from, const char *to) {
+    if (MoveOutsideGuard(from, to)) return true;
     SetAttributesNormal(to);
     return MoveOutsideGuard(from, to);
 }
 
 bool RemoveThroughLayer(const char *path) {
+    if (DeleteOutsideGuard(path)) return true;
     SetAttributesNormal(path);
     return DeleteOutsideGuard(path);
 }
