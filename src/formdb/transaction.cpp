@@ -377,15 +377,19 @@ bool MoveAside(const char *path, bool *missing) {
     return true;
 }
 
-// A file about to be made at path: what is there now is moved aside, and the new file noted.
-bool BeforeMaking(const char *path) {
-    bool missing = false;
-    if (!MoveAside(path, &missing)) return false;
+// A file about to be made where none is: the rollback removes it.
+bool NoteMaking(const char *path) {
     if (!AppendRecord(kCreated, path, 0, 0, nullptr, 0, 0, "")) return false;
     Touched *t = TouchedFile(path);
     t->created = true;
     t->kept.clear();
     return true;
+}
+
+// A file about to be made at path: what is there now is moved aside, and the new file noted.
+bool BeforeMaking(const char *path) {
+    bool missing = false;
+    return MoveAside(path, &missing) && NoteMaking(path);
 }
 
 bool GuardBeforeOpen(const char *path, FileMode mode) {
@@ -394,8 +398,11 @@ bool GuardBeforeOpen(const char *path, FileMode mode) {
     if (mode == FileMode::Create || mode == FileMode::CreateNew) {
         Touched *t = TouchedFile(path);
         if (t->created) return true;  // made earlier in this transaction: nothing to keep
-        if (mode == FileMode::CreateNew && Exists(path)) return true;  // the open will fail
-        return BeforeMaking(path);
+        if (mode == FileMode::Create) return BeforeMaking(path);
+        // A new file only: when one is there the open fails and changes nothing; else there
+        // is nothing to move aside.
+        if (Exists(path)) return true;
+        return NoteMaking(path);
     }
     return true;
 }
