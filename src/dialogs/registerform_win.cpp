@@ -301,7 +301,10 @@ void OnOk(HWND dlg, EditFormContext *c) {
         }
         std::memcpy(groupPath, made, sizeof groupPath);
     }
-    if (!AddOverlayEntry(groupPath, c->filePath, c->fileEntry, "", nullptr)) {
+    // The printer text is empty here: it keeps the driver text a group already holds (a new
+    // group starts with the empty text).
+    const char *driverText = FileExists(groupPath) ? nullptr : "";
+    if (!AddOverlayEntry(groupPath, c->filePath, c->fileEntry, driverText, nullptr)) {
         ShowRegisterFailure(dlg);
         return;
     }

@@ -20,6 +20,7 @@
 #include "dialogs/editform.inc"
 #include "dialogs/formsettings.inc"
 #include "formdb/transaction.h"
+#include "frame/changes.h"
 #include "kxform.h"
 #include "support/dialogdriver.h"
 #include "support/dialogfixture.h"
@@ -300,8 +301,12 @@ TEST_F(Crash, DISABLED_Child) {
     for (const Operation &op : ops) {
         if (name != op.name) continue;
         kxtest::StartKillLayer(killAt);
+        kx::ResetUnguardedChanges();
         op.run(*this, *this);
         uint32_t changes = kxtest::StopFaultLayer();
+        // Every change went through the transaction layer: a change that did not could not be
+        // undone after a crash.
+        EXPECT_EQ(kx::UnguardedChanges(), 0u) << name;
         std::string text = std::to_string(changes);
         kxtest::WriteBytes(Env("KX_CRASH_OUT"), Bytes(text.begin(), text.end()));
         return;
@@ -356,4 +361,53 @@ TEST_F(Crash, AProcessEndedAtAnyChangeLeavesTheOldOrTheNewState) {
         }
         std::printf("%-40s %8d %6d %6d %8d\n", op.name, changes, old, made, damaged);
     }
+}
+
+// A database an older driver left damaged (the form name list one byte longer than its header
+// says): every road shows its message and returns; none waits for ever. Edit Form is open when
+// the damage comes, as when another process died meanwhile.
+TEST_F(Crash, EveryRoadOverADamagedListReturns) {
+    Build();
+    std::string list = kxtest::SystemDir() + "\\KXZPA3.FLT";
+    Bytes damaged = kxtest::ReadBytes(list);
+    damaged.push_back(0);
+    int32_t number = 2;
+    EditFormRequest r{"KX Printer", driver.c_str(), &settings, &number, 0, nullptr};
+    std::vector<std::string> seen;
+    DWORD start = GetTickCount();
+    DriveDialogs([&] { return KXEntryFormEditDlgEx(nullptr, -121, &r, &help); },
+                 [&](Person &p) {
+                     Window d = p.Find("Edit Form");
+                     ASSERT_TRUE(d);
+                     kxtest::WriteBytes(list, damaged);
+                     d.Click(IDC_EF_DELETE);
+                     // The dialog, or the message that the list is damaged.
+                     for (int i = 0; i < 100 && p.Absent("Delete Form data", 50) && p.Absent("Form Overlay", 50); ++i) {
+                     }
+                     if (!p.Absent("Form Overlay", 50)) seen.push_back(p.Answer("Form Overlay").text);
+                     if (!p.Absent("Delete Form data", 50)) {
+                         Window x = p.Find("Delete Form data");
+                         x.Click(IDOK);
+                         seen.push_back(p.Answer("Form Overlay", IDYES).text);
+                         for (int i = 0; i < 3 && !p.Absent("Form Overlay", 300); ++i)
+                             seen.push_back(p.Answer("Form Overlay").text);
+                         if (!p.Absent("Delete Form data", 300)) x.Click(IDCANCEL);
+                         EXPECT_TRUE(p.Gone("Delete Form data"));
+                     }
+                     for (int i = 0; i < 3 && !p.Absent("Form Overlay", 300); ++i)
+                         seen.push_back(p.Answer("Form Overlay").text);
+                     if (!p.Absent("Edit Form", 300)) d.Click(IDCANCEL);
+                     EXPECT_TRUE(p.Gone("Edit Form"));
+                 });
+    std::string texts;
+    for (const std::string &t : seen) texts += " [" + t + "]";
+    std::printf("Delete Form data over a damaged list: %lu ms, boxes:%s\n", GetTickCount() - start, texts.c_str());
+    EXPECT_FALSE(seen.empty());
+    EXPECT_LT(GetTickCount() - start, 30000u);
+    // The roads of the driver answer at once too.
+    char path[261] = "";
+    EXPECT_EQ(FileOf(2, 600), "");
+    OverlaySettings s = kxtest::A4Settings(2400);
+    EXPECT_EQ(KXGetOverlayForm(&s, "drv", 2, path), 0);
+    EXPECT_EQ(kxtest::ReadBytes(list), damaged);
 }

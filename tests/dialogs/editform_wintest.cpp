@@ -1001,6 +1001,41 @@ TEST_F(EditForm, RegisterAFileIntoANewFormAndSeeAnExistingOneReadOnly) {
     EXPECT_EQ(kxtest::ReadBytes(file), bytes);
 }
 
+// Registering a file into a form whose group holds the driver's text keeps that text: the
+// dialog has no printer text of its own to give.
+TEST_F(EditForm, RegisterIntoAFormKeepsTheDriverTextOfItsGroup) {
+    int32_t invoice = AddForm("Invoice", "monthly");
+    OverlaySettings s = kxtest::A4Settings(600);
+    char path[261] = "";
+    ASSERT_EQ(KX_EXPORT(KXGetOverlayForm)(&s, "driver's own text", invoice, path), 1);
+    other = kxtest::TempDir();
+    std::string file = other + "\\scan.KZP";
+    kxtest::WriteBytes(file, OverlayFile("scanned pages", 1, 9, 1, 300));
+    int32_t number = invoice;
+    int result = Open(&number, [&](Person &p) {
+        Window d;
+        OpenRegister(p, d, file);
+        Window r = p.Find("Register Existing Form");
+        ASSERT_TRUE(r);
+        r.Type(IDC_RF_NAME, "Invoice");
+        EXPECT_SOON_EQ(r.Visible(IDC_RF_SIDE_TEXT), true);
+        r.Click(IDOK);
+        EXPECT_TRUE(p.Gone("Register Existing Form"));
+        d.Click(IDCANCEL);
+    });
+    EXPECT_EQ(result, 1);
+    ASSERT_EQ(kx::GetOverlayEntryCount(invoice), 2u);
+    std::string group = Group(invoice);
+    kx::FileOwner f(kx::OpenFile(group.c_str(), kx::FileMode::Read));
+    ASSERT_TRUE(f);
+    kx::GroupInfoHeader h;
+    ASSERT_EQ(kx::ValidateGroupInfo(f.get(), &h), 1);
+    char text[261] = "";
+    ASSERT_GE(h.driverText, 0);
+    ASSERT_EQ(kx::ReadGroupTextChecked(f.get(), h, h.driverText, text), 1);
+    EXPECT_STREQ(text, "driver's own text");
+}
+
 TEST_F(EditForm, RegisterRefusesAnotherPaperAndAsksBeforeReplacingAnEqualEntry) {
     OverlaySettings landscape = kxtest::A4Settings(600);
     landscape.orientation = 2;

@@ -72,9 +72,11 @@ bool InScope(const Scenario &s) {
 // counted too), once or for good from then on, after the next access every file of the drive
 // holds exactly what it held before (the change failed) or exactly what the change made (it
 // succeeded); nothing is left over, nothing is missing, and the journal is empty.
-void EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode mode) {
+void EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode mode, size_t scenarios = SIZE_MAX) {
     int points = 0, old = 0, made = 0;
-    for (const Scenario &s : Scenarios()) {
+    std::vector<Scenario> all = Scenarios();
+    if (all.size() > scenarios) all.resize(scenarios);
+    for (const Scenario &s : all) {
         FreshDrive();
         s.setup();
         ASSERT_TRUE(NextAccess()) << s.name;  // the profile made, as every export would
@@ -115,6 +117,17 @@ TEST(Transactions, EveryFailingCallLeavesTheOldOrTheNewState) {
 
 TEST(Transactions, EveryCallFailingFromOneOnLeavesTheOldOrTheNewState) {
     EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode::FromThenOn);
+}
+
+// The durable mode ("Journal Flush" = 1) flushes the journal before each change and the files
+// before the commit: the same standard holds.
+TEST(Transactions, TheDurableModeKeepsTheStandard) {
+    FreshDrive();
+    ASSERT_TRUE(kx::RegistryWriteDword(kx::RegistryRoot::CurrentUser, "Software\\KAXON\\KAXON Zeppa!3 DLL",
+                                       "Journal Flush", 1));
+    ASSERT_TRUE(kx::DurableJournal());
+    EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode::Once, 8);
+    kx::RegistryDeleteValue(kx::RegistryRoot::CurrentUser, "Software\\KAXON\\KAXON Zeppa!3 DLL", "Journal Flush");
 }
 
 }  // namespace

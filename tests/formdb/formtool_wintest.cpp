@@ -10,6 +10,9 @@
 
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
+#include "formdb/profile.h"
+#include "formdb/transaction.h"
+#include "kxform.h"
 #include "support/wintest.h"
 
 namespace {
@@ -37,6 +40,7 @@ protected:
     }
     void TearDown() override { kxtest::ResetDatabase(); }
     std::string dir, group;
+    std::vector<unsigned char> journalAtCrash, listAtCrash;
     std::string forms = kxtest::SystemDir() + "\\KXZPA3.FLT";
     std::string groups = kxtest::SystemDir() + "\\KXZPA3.GLT";
 };
@@ -107,6 +111,94 @@ TEST_F(Inspection, CheckNamesAMissingGroupInformationFile) {
     EXPECT_NE(r.out.find("DAMAGED " + group + ": group information file unreadable ("), std::string::npos)
         << r.out;
     EXPECT_NE(r.out.find("2 problem(s)"), std::string::npos) << r.out;
+}
+
+// What a change that stopped half way can leave: an entry whose file is gone, a recording
+// whose page data never came (only a note), a file of the library's kind no form names, and a
+// journal no one rolled back.
+TEST_F(Inspection, CheckNamesWhatAnUnfinishedChangeLeft) {
+    std::vector<unsigned char> header(319, 0);
+    header[0] = 0x3F;
+    header[1] = 0x01;
+    kxtest::WriteBytes(dir + "\\_Z300100.KZP", header);
+    ToolRun r = Formtool("check");
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("NOTE " + dir + "\\_Z300100.KZP: holds only its overlay header: a recording that did not finish"),
+              std::string::npos) << r.out;
+    DeleteFileA((dir + "\\_Z300100.KZP").c_str());
+    kxtest::WriteBytes(dir + "\\_Z3001FF.KZP", header);
+    kxtest::WriteBytes(dir + "\\notes.txt", header);  // not of the library's kind: not looked at
+    std::vector<unsigned char> journal = {'K', 'X', 'J', 'R', 'N', 'L', '1', 0, 1, 0, 0, 0, 7, 0, 0, 0};
+    std::string jnl = kxtest::SystemDir() + "\\KXZPA3.JNL";
+    kxtest::WriteBytes(jnl, journal);
+    r = Formtool("check");
+    EXPECT_EQ(r.status, 1u) << r.out;
+    for (const std::string &part :
+         {"DAMAGED " + group + ": entry 0 names " + dir + "\\_Z300100.KZP, which is missing",
+          "DAMAGED " + dir + "\\_Z3001FF.KZP: no form names this file",
+          "DAMAGED " + jnl + ": holds a change that was not finished (0 steps to undo)", std::string("3 problem(s)")})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_EQ(r.out.find("notes.txt"), std::string::npos) << r.out;
+    EXPECT_EQ(kxtest::ReadBytes(jnl), journal);  // check changes nothing
+}
+
+// repair: a copy first, then a journal left by a process that died rolled back, a form list
+// and a group name list grown by an older driver's crash rebuilt, entries of missing files
+// dropped, and files no form names left unless asked.
+TEST_F(Inspection, RepairRollsBackAndRebuildsWhatIsPlain) {
+    std::string jnl = kxtest::SystemDir() + "\\KXZPA3.JNL";
+    auto before = kxtest::ReadBytes(forms);
+    {
+        // A rename in progress, seen as a process that died would leave it: the journal and the
+        // changed list, taken before the change commits.
+        kx::DatabaseScope scope;
+        uint16_t flags = 0, source = 0;
+        ASSERT_EQ(kx::UpdateFormRecord(1, "Renamed", "monthly", nullptr, 1, &flags, &source), 1);
+        auto hot = kxtest::ReadBytes(jnl), changed = kxtest::ReadBytes(forms);
+        ASSERT_GT(hot.size(), 16u);
+        scope.Done(1);
+        // (the scope commits here; the files are put back as they were at the crash below)
+        journalAtCrash = hot;
+        listAtCrash = changed;
+    }
+    kxtest::WriteBytes(jnl, journalAtCrash);
+    listAtCrash.push_back(0);  // and the list one byte longer than its header says
+    kxtest::WriteBytes(forms, listAtCrash);
+    auto g = kxtest::ReadBytes(groups);
+    g.push_back(0);
+    kxtest::WriteBytes(groups, g);
+    kxtest::WriteBytes(dir + "\\_Z3001FF.KZP", std::vector<unsigned char>(400, 0));
+    ASSERT_EQ(Formtool("check").status, 1u);
+
+    ToolRun r = Formtool("repair");
+    EXPECT_EQ(r.status, 1u) << r.out;  // the file no form names is left
+    for (const char *part : {"copied the database files to ", "rolled back the unfinished change the journal ",
+                             "KXZPA3.GLT: 1 bytes past the end of its 2 entries dropped",
+                             "_Z3001FF.KZP: no form names it (--delete-orphans removes such files)",
+                             "1 problem(s) left"})
+        EXPECT_NE(r.out.find(part), std::string::npos) << part << "\n" << r.out;
+    EXPECT_EQ(kxtest::ReadBytes(forms), before) << r.out;  // the rename undone, the byte gone with it
+    size_t at = r.out.find("copied the database files to ");
+    std::string copy = r.out.substr(at + 29, r.out.find('\n', at) - at - 29);
+    if (!copy.empty() && copy.back() == '\r') copy.pop_back();
+    EXPECT_TRUE(kxtest::Exists(copy + "\\FILES.TXT")) << copy;
+
+    // An older driver's crash while adding a record (no journal): the whole records stay.
+    // An entry whose file is gone is dropped; with --delete-orphans the stray file goes too.
+    auto grown = before;
+    grown.push_back(0);
+    kxtest::WriteBytes(forms, grown);
+    DeleteFileA((dir + "\\_Z300100.KZP").c_str());
+    r = Formtool("repair --delete-orphans");
+    EXPECT_NE(r.out.find("KXZPA3.FLT: 1 named and 1 device overlay form records kept, 1 bytes after them dropped"),
+              std::string::npos) << r.out;
+    EXPECT_EQ(kxtest::ReadBytes(forms), before);
+    EXPECT_EQ(r.status, 0u) << r.out;
+    EXPECT_NE(r.out.find("removed entry 0 of " + group + ": its overlay data file is missing"), std::string::npos)
+        << r.out;
+    EXPECT_NE(r.out.find("deleted " + dir + "\\_Z3001FF.KZP: no form named it"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("0 problem(s) left"), std::string::npos) << r.out;
+    EXPECT_EQ(Formtool("check").status, 0u);
 }
 
 TEST_F(Inspection, NoProfileIsNotMade) {
