@@ -116,12 +116,16 @@ File *OpenUnguarded(const char *path, FileMode mode) { return OpenOutsideDatabas
 
 // Moving and removing through the current file-system layer (a test's fault layer too),
 // unguarded: the journal's own steps.
-bool MoveUnguarded(const char *from, const char *to, bool replacing = false) {
-    if (replacing) SetAttributesNormal(to);
+// A read-only file refuses to be replaced or deleted: its attributes are cleared and the step
+// tried again only when the first try fails, as most names (the aside names always) are not.
+bool MoveUnguarded(const char *from, const char *to) {
+    if (MoveOutsideGuard(from, to)) return true;
+    SetAttributesNormal(to);
     return MoveOutsideGuard(from, to);
 }
 
 bool RemoveThroughLayer(const char *path) {
+    if (DeleteOutsideGuard(path)) return true;
     SetAttributesNormal(path);
     return DeleteOutsideGuard(path);
 }
@@ -377,15 +381,19 @@ bool MoveAside(const char *path, bool *missing) {
     return true;
 }
 
-// A file about to be made at path: what is there now is moved aside, and the new file noted.
-bool BeforeMaking(const char *path) {
-    bool missing = false;
-    if (!MoveAside(path, &missing)) return false;
+// A file about to be made where none is: the rollback removes it.
+bool NoteMaking(const char *path) {
     if (!AppendRecord(kCreated, path, 0, 0, nullptr, 0, 0, "")) return false;
     Touched *t = TouchedFile(path);
     t->created = true;
     t->kept.clear();
     return true;
+}
+
+// A file about to be made at path: what is there now is moved aside, and the new file noted.
+bool BeforeMaking(const char *path) {
+    bool missing = false;
+    return MoveAside(path, &missing) && NoteMaking(path);
 }
 
 File *Wrap(const char *path, File *opened) {
@@ -453,7 +461,7 @@ bool GuardRemove(const char *path) {
         Close(f);
         if (small) {
             if (!kept) return false;
-            if (!DeleteOutsideGuard(path) && !RemoveThroughLayer(path)) return false;
+            if (!RemoveThroughLayer(path)) return false;
             t->sized = false;
             t->kept.clear();
             return true;
@@ -613,10 +621,10 @@ bool Undo(File *journal, const Record &r) {
         case kSize: return RestoreSize(r);
         case kCreated: return !Exists(r.path) || RemoveThroughLayer(r.path);
         case kAside:
-            return !Exists(r.text) || MoveUnguarded(r.text, r.path, true);
+            return !Exists(r.text) || MoveUnguarded(r.text, r.path);
         case kMoved:
             if (Exists(r.path)) return !Exists(r.text) || RemoveThroughLayer(r.text);
-            return !Exists(r.text) || MoveUnguarded(r.text, r.path, true);
+            return !Exists(r.text) || MoveUnguarded(r.text, r.path);
         case kRemoved: return RemakeFile(journal, r);
         case kKept: return true;
     }
