@@ -16,25 +16,14 @@
 #include "frame/module.h"
 #include "frame/platform.h"
 #include "kxform.h"
+#include "support/settings.h"
 
 namespace {
 
 uint16_t kCaps[] = {1, 2};
 const char kKey[] = "Software\\KAXON\\KAXON Zeppa!3 DLL";
 
-OverlaySettings Settings(uint16_t resolution) {
-    OverlaySettings s{};
-    s.orientation = 1;
-    s.paper = {2100, 2970, 2100, 2970, 9, "A4"};
-    s.outputPaper = s.paper;
-    s.zoomRate = 100;
-    s.resolution = resolution;
-    s.colour = 2;
-    s.requiredLevel = 1;
-    s.specId = 3;
-    s.printMode = 0x02;
-    return s;
-}
+OverlaySettings Settings(uint16_t resolution) { return kxtest::A4Settings(resolution); }
 
 double Now() {
     LARGE_INTEGER t, f;
