@@ -89,19 +89,17 @@ uint32_t Check(uint32_t h, const unsigned char *p, size_t n) {
     return h;
 }
 
-char UpperAsciiOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool SameName(const std::string &a, const char *b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (UpperAsciiOf(a[i]) != UpperAsciiOf(b[i])) return false;
-    return true;
-}
+// Two names of one file, by the file system's rule.
+bool SameName(const std::string &a, const char *b) { return EqualNoCase(a.c_str(), b); }
 
 void LockNameFor(const char *journalPath, char *out, size_t size) {
+    // One name for every spelling of the path that the file system takes as the same file
+    // (ASCII letters of single-byte characters in either case).
+    char upper[kPathSize];
+    CopyText(upper, kPathSize, journalPath);
+    UpperAsciiLetters(upper);
     uint64_t h = 1469598103934665603ull;
-    for (const char *p = journalPath; *p; ++p) h = (h ^ static_cast<unsigned char>(UpperAsciiOf(*p))) * 1099511628211ull;
+    for (const char *p = upper; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
     static const char hex[] = "0123456789ABCDEF";
     char digits[17];
     for (int i = 15; i >= 0; --i, h >>= 4) digits[i] = hex[h & 15];
