@@ -8,6 +8,16 @@
 
 namespace kx {
 
+void BeginListRows(HWND list, uint32_t rows, uint32_t bytes) {
+    ::SendMessageA(list, WM_SETREDRAW, FALSE, 0);
+    ::SendMessageA(list, LB_INITSTORAGE, rows, bytes);
+}
+
+void EndListRows(HWND list) {
+    ::SendMessageA(list, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(list, nullptr, TRUE);
+}
+
 void LimitText(HWND dialog, int id, int characters) {
     ::SendDlgItemMessageA(dialog, id, EM_LIMITTEXT, static_cast<WPARAM>(characters), 0);
 }

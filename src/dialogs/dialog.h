@@ -97,6 +97,11 @@ void ShowItem(HWND dialog, int id, bool shown);  // hidden items are disabled as
 // Selects the first combo item whose item data equals value (as 32-bit signed numbers), item
 // 0 when none does or the box is empty. Returns 1.
 int SelectComboItemByData(HWND dialog, int comboId, int32_t value);
+// A run of rows added to a list box: room for rows rows of about bytes bytes in all taken at
+// once, and the list's drawing held until the run ends; the end draws it again, its scroll
+// bar set for the rows. Every row's text stays as added.
+void BeginListRows(HWND list, uint32_t rows, uint32_t bytes);
+void EndListRows(HWND list);
 
 // ---- the overlay lists (overlaylist_win.cpp; row texts in overlaylist.h) -----------------
 

@@ -226,11 +226,12 @@ void ShowFileOfForm(HWND dlg, EditFormContext *c) {
 }
 
 void FillFormList(HWND dlg, EditFormContext *c) {
-    ::SendDlgItemMessageA(dlg, IDC_EF_FORM_LIST, LB_RESETCONTENT, 0, 0);
-    for (uint32_t i = 0; i < c->formCount; ++i) {
-        ::SendDlgItemMessageA(dlg, IDC_EF_FORM_LIST, LB_ADDSTRING, 0,
-                              reinterpret_cast<LPARAM>(NameAt(c, i)));
-    }
+    HWND list = ::GetDlgItem(dlg, IDC_EF_FORM_LIST);
+    ::SendMessageA(list, LB_RESETCONTENT, 0, 0);
+    BeginListRows(list, c->formCount, c->formCount * 25);
+    for (uint32_t i = 0; i < c->formCount; ++i)
+        ::SendMessageA(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(NameAt(c, i)));
+    EndListRows(list);
     if (c->formCount == 0) return;
     uint32_t row = RowOfForm(c->numbers.get(), c->formCount, c->selected);
     ::SendDlgItemMessageA(dlg, IDC_EF_FORM_LIST, LB_SETCURSEL, row, 0);

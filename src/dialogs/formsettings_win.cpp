@@ -21,19 +21,24 @@ namespace {
 
 // Fills the form list: rows appended in order, and the list's scrolling extent widened to the
 // widest row, so that a long name or file path can be scrolled into view instead of being cut.
-// One device context serves all rows.
+// One device context serves all rows; a run of rows (rows given) is added with the list's
+// drawing held.
 class FormListFiller {
 public:
-    FormListFiller(HWND dlg, int id) : list_(::GetDlgItem(dlg, id)), dc_(::GetDC(list_)) {
+    FormListFiller(HWND dlg, int id, uint32_t rows = 0)
+        : list_(::GetDlgItem(dlg, id)), dc_(::GetDC(list_)), run_(rows > 1) {
+        if (run_) BeginListRows(list_, rows, rows * kFormNameSize);
         if (dc_) old_ = ::SelectObject(dc_, reinterpret_cast<HGDIOBJ>(::SendMessageA(list_, WM_GETFONT, 0, 0)));
     }
     FormListFiller(const FormListFiller &) = delete;
     FormListFiller &operator=(const FormListFiller &) = delete;
     ~FormListFiller() {
-        if (!dc_) return;
-        ::SelectObject(dc_, old_);
-        ::ReleaseDC(list_, dc_);
-        ::SendMessageA(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_ + 4), 0);
+        if (dc_) {
+            ::SelectObject(dc_, old_);
+            ::ReleaseDC(list_, dc_);
+            ::SendMessageA(list_, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widest_ + 4), 0);
+        }
+        if (run_) EndListRows(list_);
     }
     void Add(const char *text) {
         ::SendMessageA(list_, LB_INSERTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(text));
@@ -46,6 +51,7 @@ public:
 private:
     HWND list_;
     HDC dc_;
+    bool run_;
     HGDIOBJ old_ = nullptr;
     LONG widest_ = 0;
 };
@@ -128,7 +134,7 @@ void Refresh(HWND dlg, FormSettingsContext *c) {
         }
         EnableItem(dlg, IDOK, true);
         {
-            FormListFiller fill(dlg, IDC_FS_FORM_LIST);
+            FormListFiller fill(dlg, IDC_FS_FORM_LIST, c->formCount);
             for (uint32_t i = 0; i < c->formCount; ++i) {
                 char name[kFormNameSize];
                 CopyField(name, sizeof name,

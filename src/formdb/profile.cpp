@@ -272,16 +272,93 @@ bool DriverProfileNameFor(const char *libraryFileName, char *out261) {
     return true;
 }
 
-bool FindDriverProfile(char *out261) {
+namespace {
+
+// The places a driver settings profile is looked for, in order: its directory and its path.
+constexpr int kDriverProfilePlaces = 3;
+struct DriverProfilePlaces {
+    int count;
+    char dirs[kDriverProfilePlaces][kPathSize];
+    char paths[kDriverProfilePlaces][kPathSize];
+};
+
+void PlacesOfDriverProfile(DriverProfilePlaces *p) {
+    p->count = 0;
     char dir[kPathSize];
-    if (GetCompatSystemDir(dir) && JoinPath(out261, dir, "KXZ3.INI") && FileExists(out261))
-        return true;
-    if (GetSystemDir(dir) && JoinPath(out261, dir, "KXZ3.INI") && FileExists(out261)) return true;
+    auto add = [p](const char *d, const char *name) {
+        if (!CopyText(p->dirs[p->count], kPathSize, d) || !JoinPath(p->paths[p->count], d, name)) return;
+        ++p->count;
+    };
+    if (GetCompatSystemDir(dir)) add(dir, "KXZ3.INI");
+    if (GetSystemDir(dir)) add(dir, "KXZ3.INI");
     char module[kPathSize], name[kPathSize];
-    if (GetModulePath(module) && DriverProfileNameFor(module, name) && DirectoryOf(dir, module) &&
-        JoinPath(out261, dir, name) && FileExists(out261))
-        return true;
+    if (GetModulePath(module) && DriverProfileNameFor(module, name) && DirectoryOf(dir, module))
+        add(dir, name);
+}
+
+// What the last search found: no driver settings profile in any of its places, with the
+// stamps their directories had before that search. A name made in, moved into or deleted from
+// a directory moves its last write, so while every directory's stamp is the same, no profile
+// has appeared there and the search would find none again: one attribute query per directory
+// instead of a name search in each. A stamp younger than kSettledTime is not kept, as a
+// directory's clock may tick coarsely (two seconds on some file systems), and a name made
+// within the tick of the stamp would leave it as it was.
+constexpr uint64_t kSettledTime = 2 * 10000000ull;  // two seconds in file time
+struct KeptAbsence {
+    bool known;
+    DriverProfilePlaces places;
+    FileStamp stamps[kDriverProfilePlaces];
+};
+KeptAbsence g_noDriverProfile;
+
+bool SamePlaces(const DriverProfilePlaces &a, const DriverProfilePlaces &b) {
+    if (a.count != b.count) return false;
+    for (int i = 0; i < a.count; ++i)
+        if (std::strcmp(a.paths[i], b.paths[i]) != 0) return false;
+    return true;
+}
+
+// The directories' stamps now; false when one cannot be had, is no directory, or has changed
+// too lately to be trusted.
+bool StampPlaces(const DriverProfilePlaces &places, FileStamp *stamps) {
+    uint64_t now = CurrentFileTime();
+    for (int i = 0; i < places.count; ++i) {
+        if (!QueryFileStamp(places.dirs[i], &stamps[i]) || !stamps[i].directory) return false;
+        if (stamps[i].lastWrite + kSettledTime > now) return false;
+    }
+    return true;
+}
+
+bool SameStamps(const FileStamp *a, const FileStamp *b, int count) {
+    for (int i = 0; i < count; ++i)
+        if (a[i].lastWrite != b[i].lastWrite || a[i].directory != b[i].directory) return false;
+    return true;
+}
+
+}  // namespace
+
+bool FindDriverProfile(char *out261) {
     out261[0] = 0;
+    DriverProfilePlaces places;
+    FileStamp stamps[kDriverProfilePlaces];
+    PlacesOfDriverProfile(&places);
+    // Stamped before the search, so that a profile made during it moves the stamp kept.
+    bool stamped = StampPlaces(places, stamps);
+    if (stamped && g_noDriverProfile.known && SamePlaces(g_noDriverProfile.places, places) &&
+        SameStamps(g_noDriverProfile.stamps, stamps, places.count))
+        return false;
+    g_noDriverProfile.known = false;
+    for (int i = 0; i < places.count; ++i) {
+        if (FileExists(places.paths[i])) {
+            std::memcpy(out261, places.paths[i], kPathSize);
+            return true;
+        }
+    }
+    if (stamped) {
+        g_noDriverProfile.places = places;
+        std::memcpy(g_noDriverProfile.stamps, stamps, sizeof stamps);
+        g_noDriverProfile.known = true;
+    }
     return false;
 }
 

@@ -1,6 +1,7 @@
 // The form database's transactions: its lock across processes and its rollback journal.
 #include "formdb/transaction.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -33,6 +34,8 @@ enum RecordKind : uint32_t {
     kCreated = 3,  // path: a file that did not exist; removed on rollback
     kAside = 4,    // path, data = the path it was moved aside to; moved back on rollback
     kMoved = 5,    // path = source, data = destination: moved back on rollback
+    kKept = 6,     // path: the kCreated just before it made nothing (the file was there)
+    kRemoved = 7,  // path, data = the whole file deleted: made again on rollback
 };
 
 struct Range {
@@ -74,6 +77,7 @@ struct Transaction {
 
 Transaction g;
 uint32_t g_busyWait = kBusyWaitMs;
+TransactionMode g_mode = TransactionMode::Full;
 
 // How a change inside a scope goes: into the journal, straight to the file (there is no
 // database to protect: its profile cannot be read), or not at all (the lock could not be had).
@@ -85,19 +89,17 @@ uint32_t Check(uint32_t h, const unsigned char *p, size_t n) {
     return h;
 }
 
-char UpperAsciiOf(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; }
-
-bool SameName(const std::string &a, const char *b) {
-    size_t n = std::strlen(b);
-    if (a.size() != n) return false;
-    for (size_t i = 0; i < n; ++i)
-        if (UpperAsciiOf(a[i]) != UpperAsciiOf(b[i])) return false;
-    return true;
-}
+// Two names of one file, by the file system's rule.
+bool SameName(const std::string &a, const char *b) { return EqualNoCase(a.c_str(), b); }
 
 void LockNameFor(const char *journalPath, char *out, size_t size) {
+    // One name for every spelling of the path that the file system takes as the same file
+    // (ASCII letters of single-byte characters in either case).
+    char upper[kPathSize];
+    CopyText(upper, kPathSize, journalPath);
+    UpperAsciiLetters(upper);
     uint64_t h = 1469598103934665603ull;
-    for (const char *p = journalPath; *p; ++p) h = (h ^ static_cast<unsigned char>(UpperAsciiOf(*p))) * 1099511628211ull;
+    for (const char *p = upper; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
     static const char hex[] = "0123456789ABCDEF";
     char digits[17];
     for (int i = 15; i >= 0; --i, h >>= 4) digits[i] = hex[h & 15];
@@ -112,12 +114,16 @@ File *OpenUnguarded(const char *path, FileMode mode) { return OpenOutsideDatabas
 
 // Moving and removing through the current file-system layer (a test's fault layer too),
 // unguarded: the journal's own steps.
+// A read-only file refuses to be replaced or deleted: its attributes are cleared and the step
+// tried again only when the first try fails, as most names (the aside names always) are not.
 bool MoveUnguarded(const char *from, const char *to) {
+    if (MoveOutsideGuard(from, to)) return true;
     SetAttributesNormal(to);
     return MoveOutsideGuard(from, to);
 }
 
 bool RemoveThroughLayer(const char *path) {
+    if (DeleteOutsideGuard(path)) return true;
     SetAttributesNormal(path);
     return DeleteOutsideGuard(path);
 }
@@ -373,10 +379,8 @@ bool MoveAside(const char *path, bool *missing) {
     return true;
 }
 
-// A file about to be made at path: what is there now is moved aside, and the new file noted.
-bool BeforeMaking(const char *path) {
-    bool missing = false;
-    if (!MoveAside(path, &missing)) return false;
+// A file about to be made where none is: the rollback removes it.
+bool NoteMaking(const char *path) {
     if (!AppendRecord(kCreated, path, 0, 0, nullptr, 0, 0, "")) return false;
     Touched *t = TouchedFile(path);
     t->created = true;
@@ -384,20 +388,14 @@ bool BeforeMaking(const char *path) {
     return true;
 }
 
-bool GuardBeforeOpen(const char *path, FileMode mode) {
-    ChangeRoute route = EnterForChange();
-    if (route != ChangeRoute::Journal) return route == ChangeRoute::Direct;
-    if (mode == FileMode::Create || mode == FileMode::CreateNew) {
-        Touched *t = TouchedFile(path);
-        if (t->created) return true;  // made earlier in this transaction: nothing to keep
-        if (mode == FileMode::CreateNew && Exists(path)) return true;  // the open will fail
-        return BeforeMaking(path);
-    }
-    return true;
+// A file about to be made at path: what is there now is moved aside, and the new file noted.
+bool BeforeMaking(const char *path) {
+    bool missing = false;
+    return MoveAside(path, &missing) && NoteMaking(path);
 }
 
-File *GuardWrap(const char *path, File *opened) {
-    if (!g.entered) return opened;
+File *Wrap(const char *path, File *opened) {
+    if (!opened) return nullptr;
     auto *w = new (std::nothrow) GuardedFile{{&kGuardedOps}, opened, 0, std::string(path)};
     if (!w) {
         Close(opened);
@@ -405,6 +403,37 @@ File *GuardWrap(const char *path, File *opened) {
     }
     g.open.push_back(&w->base);
     return &w->base;
+}
+
+// Opening for change. A file to be made is first tried as a new one, announced before: most
+// are new, and no look for the name is needed then. One that is there is moved aside first
+// (Create) or left alone (CreateNew, whose open fails as it would).
+File *GuardOpen(const char *path, FileMode mode, FileOpener through) {
+    ChangeRoute route = EnterForChange();
+    if (route == ChangeRoute::Refused) return nullptr;
+    if (route == ChangeRoute::Direct) return through(path, mode);
+    if (mode != FileMode::Create && mode != FileMode::CreateNew) return Wrap(path, through(path, mode));
+    Touched *t = TouchedFile(path);
+    if (t->created) return Wrap(path, through(path, mode));  // made earlier in this change
+    if (!AppendRecord(kCreated, path, 0, 0, nullptr, 0, 0, "")) return nullptr;
+    // The try leaves no platform error behind when the name is there: that is no failure.
+    PlatformError before = LastPlatformError();
+    File *f = through(path, FileMode::CreateNew);
+    if (!f && LastPlatformError().failure == PlatformFailure::Exists) {
+        if (before.failure == PlatformFailure::None) ClearPlatformError();
+        else NotePlatformError(before.call, before.name, before.item[0] ? before.item : nullptr, before.code);
+    }
+    if (f) {
+        t = TouchedFile(path);
+        t->created = true;
+        t->kept.clear();
+        return Wrap(path, f);
+    }
+    if (!Exists(path)) return nullptr;  // it cannot be made: nothing changed
+    if (!AppendRecord(kKept, path, 0, 0, nullptr, 0, 0, "")) return nullptr;
+    if (mode == FileMode::CreateNew) return nullptr;
+    if (!BeforeMaking(path)) return nullptr;
+    return Wrap(path, through(path, mode));
 }
 
 bool GuardRemove(const char *path) {
@@ -417,6 +446,24 @@ bool GuardRemove(const char *path) {
         bool ok = RemoveThroughLayer(path);
         if (ok) t->created = false, t->sized = false, t->kept.clear();
         return ok;
+    }
+    // A small file is kept in the journal whole and deleted at once; a larger one is moved
+    // aside and deleted after the commit.
+    File *f = OpenUnguarded(path, FileMode::Read);
+    if (!f) {
+        if (!Exists(path)) return false;  // nothing to delete
+    } else {
+        uint32_t size = 0;
+        bool small = GetSize(f, &size) && size <= kWholeFileAt;
+        bool kept = small && AppendRecord(kRemoved, path, 0, 0, f, 0, size);
+        Close(f);
+        if (small) {
+            if (!kept) return false;
+            if (!RemoveThroughLayer(path)) return false;
+            t->sized = false;
+            t->kept.clear();
+            return true;
+        }
     }
     bool missing = false;
     if (!MoveAside(path, &missing)) return false;
@@ -476,7 +523,7 @@ bool GuardBeforeRewrite(const char *path) {
     return ok;
 }
 
-const ChangeGuard kGuard = {GuardBeforeOpen, GuardWrap, GuardRemove, GuardBeforeMove,
+const ChangeGuard kGuard = {GuardOpen, GuardRemove, GuardBeforeMove,
                             GuardBeforeCopy, GuardBeforeRewrite};
 
 // ----- Reading a journal back -------------------------------------------------------------
@@ -500,7 +547,7 @@ bool ReadRecords(File *journal, uint32_t size, uint32_t salt, std::vector<Record
         r.a = GetU32(b0 + 8);
         r.b = GetU32(b0 + 12);
         r.dataLength = GetU32(b0 + 16);
-        if (r.kind < kRegion || r.kind > kMoved || pathLength == 0 || pathLength >= kPathSize)
+        if (r.kind < kRegion || r.kind > kRemoved || pathLength == 0 || pathLength >= kPathSize)
             break;
         uint64_t end = uint64_t(at) + kRecordHead + pathLength + r.dataLength + 4;
         if (end > size) break;
@@ -540,6 +587,21 @@ bool RestoreRegion(File *journal, const Record &r) {
     return ok;
 }
 
+// A small file deleted, made again from the bytes the journal kept of it.
+bool RemakeFile(File *journal, const Record &r) {
+    if (Exists(r.path)) return true;  // the deletion never happened
+    File *f = OpenUnguarded(r.path, FileMode::Create);
+    if (!f) return false;
+    bool ok = true;
+    for (uint32_t done = 0; ok && done < r.dataLength;) {
+        uint32_t n = r.dataLength - done < kPiece ? r.dataLength - done : kPiece;
+        ok = ReadAt(journal, r.dataAt + done, g.buffer, n) && WriteAt(f, done, g.buffer, n);
+        done += n;
+    }
+    Close(f);
+    return ok;
+}
+
 bool RestoreSize(const Record &r) {
     File *f = OpenUnguarded(r.path, FileMode::Update);
     if (!f) return !Exists(r.path);
@@ -561,6 +623,8 @@ bool Undo(File *journal, const Record &r) {
         case kMoved:
             if (Exists(r.path)) return !Exists(r.text) || RemoveThroughLayer(r.text);
             return !Exists(r.text) || MoveUnguarded(r.text, r.path);
+        case kRemoved: return RemakeFile(journal, r);
+        case kKept: return true;
     }
     return false;
 }
@@ -583,8 +647,23 @@ bool Recover(File *journal) {
         std::vector<Record> records;
         if (!ReadRecords(journal, size, salt, &records)) return false;
         if (state == kStateActive) {
-            for (size_t i = records.size(); i-- > 0;)
-                if (!Undo(journal, records[i])) return false;
+            // A file that a record says was made and the next says was there before stays.
+            std::vector<std::string> kept;
+            for (size_t i = records.size(); i-- > 0;) {
+                const Record &r = records[i];
+                if (r.kind == kKept) {
+                    kept.push_back(r.path);
+                    continue;
+                }
+                if (r.kind == kCreated) {
+                    auto it = std::find_if(kept.begin(), kept.end(), [&](const std::string &k) { return SameName(k, r.path); });
+                    if (it != kept.end()) {
+                        kept.erase(it);
+                        continue;
+                    }
+                }
+                if (!Undo(journal, r)) return false;
+            }
         } else {
             for (const Record &r : records)
                 if (r.kind == kAside && Exists(r.text) && !RemoveThroughLayer(r.text)) return false;
@@ -643,6 +722,7 @@ ChangeRoute EnterForChange() {
         char form[kPathSize];
         FindDatabasePaths(form, nullptr);
     }
+    if (g.entered && g_mode == TransactionMode::LockOnly) return ChangeRoute::Direct;
     if (g.entered) return g.broken ? ChangeRoute::Refused : ChangeRoute::Journal;
     if (g.refused || g.entering) return ChangeRoute::Refused;
     return ChangeRoute::Direct;
@@ -734,7 +814,8 @@ void ResumeScope(int saved) {
 
 const ModalPauseHooks kPauseHooks = {PauseScope, ResumeScope};
 
-DatabaseScope::DatabaseScope() : outermost(g.depth == 0) {
+DatabaseScope::DatabaseScope() : outermost(g.depth == 0 && g_mode != TransactionMode::Off) {
+    if (g_mode == TransactionMode::Off) return;
     SetModalPauseHooks(&kPauseHooks);
     if (outermost) g.result = 1;
     ++g.depth;
@@ -742,6 +823,7 @@ DatabaseScope::DatabaseScope() : outermost(g.depth == 0) {
 }
 
 DatabaseScope::~DatabaseScope() {
+    if (g_mode == TransactionMode::Off) return;
     if (--g.depth > 0) return;
     Leave(g.result != 0);
 }
@@ -831,6 +913,8 @@ bool DurableJournal() {
 }
 
 void SetBusyWaitForTests(uint32_t ms) { g_busyWait = ms; }
+
+void SetTransactionModeForBenchmarks(TransactionMode mode) { g_mode = mode; }
 
 bool HoldsDatabaseLock() { return g.lock != nullptr; }
 

@@ -70,6 +70,11 @@ bool DurableJournal();
 
 // Test seams: the lock wait, and whether a scope's lock is held now.
 void SetBusyWaitForTests(uint32_t ms);
+// For measuring what the transactions cost: Off makes every scope do nothing (no lock, no
+// journal, changes straight to the files, as before there were transactions), LockOnly takes
+// the lock and looks at the journal but journals nothing; Full is the library's own way.
+enum class TransactionMode { Full, LockOnly, Off };
+void SetTransactionModeForBenchmarks(TransactionMode mode);
 bool HoldsDatabaseLock();
 
 }  // namespace kx

@@ -13,12 +13,10 @@
 namespace kx {
 
 struct ChangeGuard {
-    // Before a file is opened for change (every mode but Read and Shared). For Create and
-    // CreateNew the guard prepares the undo of making or replacing the file.
-    bool (*beforeOpen)(const char *path, FileMode mode);
-    // Wraps a file just opened for change so that its writes and truncations are announced;
-    // null when that cannot be done (the file is closed then).
-    File *(*wrap)(const char *path, File *opened);
+    // Opens a file for change (every mode but Read and Shared) through the file layer given:
+    // for Create and CreateNew the guard keeps the undo of making or replacing the file, and
+    // the file it gives back announces its writes and truncations. Null when it cannot.
+    File *(*open)(const char *path, FileMode mode, FileOpener through);
     // Deletes a file so that the deletion can still be undone. false when it cannot be deleted.
     bool (*remove)(const char *path);
     // Before a file is moved onto destination (replacing it), or copied there.

@@ -47,9 +47,7 @@ File *OpenFile(const char *path, FileMode mode) {
         NoteUnguardedChange();
         return OpenThroughLayer(path, mode);
     }
-    if (!guard->beforeOpen(path, mode)) return nullptr;
-    File *f = OpenThroughLayer(path, mode);
-    return f ? guard->wrap(path, f) : nullptr;
+    return guard->open(path, mode, OpenThroughLayer);
 }
 
 bool DeletePath(const char *path) {

@@ -18,6 +18,7 @@
 #include <new>
 #include <string>
 
+#include "frame/filewindows.h"
 #include "frame/paths.h"
 #include "frame/platform.h"
 
@@ -122,8 +123,11 @@ File *PosixOpen(const char *path, FileMode mode) {
     if (::flock(fd, (shares ? LOCK_SH : LOCK_EX) | LOCK_NB) != 0) return fail(errno, fd);
     if (mode == FileMode::Create && ::ftruncate(fd, 0) != 0) return fail(errno, fd);
     auto *p = new (std::nothrow) PosixFile{{&kPosixOps}, fd};
-    if (!p) ::close(fd);
-    return p ? &p->base : nullptr;
+    if (!p) {
+        ::close(fd);
+        return nullptr;
+    }
+    return mode == FileMode::Shared ? &p->base : WithReadWindows(&p->base);
 }
 
 bool CopyBytes(const std::string &from, const std::string &to, bool replace) {
@@ -173,6 +177,22 @@ bool QueryFileSize(const char *path, uint32_t *size) {
     if (::stat(HostPath(path).c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
     *size = st.st_size > 0xFFFFFFFFLL ? 0xFFFFFFFFu : static_cast<uint32_t>(st.st_size);
     return true;
+}
+
+bool QueryFileStamp(const char *path, FileStamp *out) {
+    struct stat st;
+    if (::stat(HostPath(path).c_str(), &st) != 0) return false;
+    out->directory = S_ISDIR(st.st_mode);
+    out->size = static_cast<uint64_t>(st.st_size);
+    out->lastWrite = static_cast<uint64_t>(st.st_mtim.tv_sec) * 10000000u +
+                     static_cast<uint64_t>(st.st_mtim.tv_nsec) / 100u;
+    return true;
+}
+
+uint64_t CurrentFileTime() {
+    struct timespec now;
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100u;
 }
 
 uint32_t InUseErrorCode() { return EBUSY; }

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "frame/filewindows.h"
 #include "frame/platform.h"
 
 namespace kx {
@@ -81,7 +82,7 @@ File *WinOpen(const char *path, FileMode mode) {
         ::CloseHandle(h);
         return nullptr;
     }
-    return &w->base;
+    return mode == FileMode::Shared ? &w->base : WithReadWindows(&w->base);
 }
 
 bool Fits(const char *text, UINT n) { return n > 0 && n < 261 && text[0] != 0; }
@@ -112,6 +113,22 @@ bool QueryFileSize(const char *path, uint32_t *size) {
     if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return false;
     *size = data.nFileSizeHigh ? 0xFFFFFFFFu : data.nFileSizeLow;
     return true;
+}
+
+bool QueryFileStamp(const char *path, FileStamp *out) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!::GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    out->directory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    out->size = (uint64_t{data.nFileSizeHigh} << 32) | data.nFileSizeLow;
+    out->lastWrite = (uint64_t{data.ftLastWriteTime.dwHighDateTime} << 32) |
+                     data.ftLastWriteTime.dwLowDateTime;
+    return true;
+}
+
+uint64_t CurrentFileTime() {
+    FILETIME now;
+    ::GetSystemTimeAsFileTime(&now);
+    return (uint64_t{now.dwHighDateTime} << 32) | now.dwLowDateTime;
 }
 
 uint32_t InUseErrorCode() { return ERROR_SHARING_VIOLATION; }

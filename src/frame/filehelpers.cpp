@@ -40,6 +40,8 @@ int FileExists(const char *path) {
 }
 
 void ForceDeleteFile(const char *path) {
+    // Most files are not read-only: their attributes are cleared only when the delete refuses.
+    if (DeletePath(path)) return;
     if (SetAttributesNormal(path)) DeletePath(path);
 }
 

@@ -75,6 +75,18 @@ uint32_t DriveTypeOf(const char *root);     // platform drive type: 0 unknown, 1
 bool SetAttributesNormal(const char *path);
 // The size of a file by its name, without opening it; false when there is no such file.
 bool QueryFileSize(const char *path, uint32_t *size);
+// What one attribute query by name tells of a file or directory: whether it is a directory,
+// its size, and its last write in the platform's file time (100-nanosecond units). A directory's
+// last write moves whenever a name is made in it, moved into it or deleted from it.
+struct FileStamp {
+    bool directory;
+    uint64_t size;
+    uint64_t lastWrite;
+};
+// False when there is no such name.
+bool QueryFileStamp(const char *path, FileStamp *out);
+// The platform's clock in the units of FileStamp::lastWrite.
+uint64_t CurrentFileTime();
 // The platform's error number for a name that another holder keeps from us.
 uint32_t InUseErrorCode();
 // Deleting, copying and moving go through the current file-system layer, as opening goes

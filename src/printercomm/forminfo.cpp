@@ -55,14 +55,31 @@ ObjectIdOf<19> ColumnOf(const uint32_t (&tail)[N]) {
 
 struct WalkSink {
     uint32_t kind;
-    void *records;
+    void *records;  // grown with the rows when recordSize is given (records may start null)
     uint32_t maxRows;
     uint32_t named;  // records already named (kind 1)
     uint32_t rows;
+    size_t recordSize;  // 0: a block of maxRows records given by the caller
 };
+
+// Room for the row being walked in a growing block, zero-filled; false when memory runs out
+// (which fails the walk).
+bool RoomForRow(WalkSink &s) {
+    if (!s.recordSize || s.rows < s.maxRows) return true;
+    if (s.maxRows > 0x7FFFFFFFu / 2) return false;
+    uint32_t more = s.maxRows ? s.maxRows * 2 : 16;
+    void *grown = std::realloc(s.records, size_t{more} * s.recordSize);
+    if (!grown) return false;
+    std::memset(static_cast<unsigned char *>(grown) + size_t{s.maxRows} * s.recordSize, 0,
+                size_t{more - s.maxRows} * s.recordSize);
+    s.records = grown;
+    s.maxRows = more;
+    return true;
+}
 
 bool StoreName(void *context, const unsigned char *value, uint32_t length) {
     WalkSink &s = *static_cast<WalkSink *>(context);
+    if (!RoomForRow(s)) return false;
     if (s.records && s.rows < s.maxRows) {
         uint32_t keep = length > 24 ? 24 : length;
         char *name = s.kind == kStoredFormRecords
@@ -79,6 +96,7 @@ bool StoreName(void *context, const unsigned char *value, uint32_t length) {
 // valid record (IsFMIRecord), so readers skip it instead of taking a cut one.
 bool StoreRecord(void *context, const unsigned char *value, uint32_t length) {
     WalkSink &s = *static_cast<WalkSink *>(context);
+    if (s.kind == kStoredFormSlots && !RoomForRow(s)) return false;
     uint32_t keep = length > kFMIAreaSize ? kFMIAreaSize : length;
     if (s.records && s.kind == kStoredFormRecords) {
         // The record's own form name (bytes 10 on) finds the row it belongs to.
@@ -119,7 +137,7 @@ int Walk(const char *printer, ChannelLibrary &lib, const ObjectIdOf<19> &column,
 
 int WalkStoredFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind,
                         void *records, uint32_t maxRows, uint32_t *count) {
-    WalkSink s{kind, records, maxRows, 0, 0};
+    WalkSink s{kind, records, maxRows, 0, 0, 0};
     int ok = Walk(printer, lib, ColumnOf(kNameArcs), 25, StoreName, s, count);
     if (records && *count > maxRows) *count = maxRows;
     return ok;
@@ -127,8 +145,37 @@ int WalkStoredFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind,
 
 int WalkStoredFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind,
                           void *records, uint32_t maxRows, uint32_t named, uint32_t *count) {
-    WalkSink s{kind, records, maxRows, named, 0};
+    WalkSink s{kind, records, maxRows, named, 0, 0};
     return Walk(printer, lib, ColumnOf(kRecordArcs), kFMIAreaSize, StoreRecord, s, count);
+}
+
+int ReadStoredFormsOverSnmp(const char *printer, ChannelLibrary &lib, uint32_t kind, void **block,
+                            uint32_t *count, bool *recordsFailed) {
+    *block = nullptr;
+    *count = 0;
+    *recordsFailed = false;
+    const size_t recordSize = StoredFormRecordSize(kind);
+    if (!recordSize) return 0;
+    // The rows are walked once into a block that grows with them: the name column (the record
+    // column for slots), then for records the record column over the rows named.
+    WalkSink s{kind, nullptr, 0, 0, 0, recordSize};
+    uint32_t rows = 0;
+    bool slots = kind == kStoredFormSlots;
+    int ok = slots ? Walk(printer, lib, ColumnOf(kRecordArcs), kFMIAreaSize, StoreRecord, s, &rows)
+                   : Walk(printer, lib, ColumnOf(kNameArcs), 25, StoreName, s, &rows);
+    if (ok && kind == kStoredFormRecords && rows > 0) {
+        WalkSink r{kind, s.records, s.maxRows, rows, 0, 0};
+        uint32_t walked = 0;
+        ok = Walk(printer, lib, ColumnOf(kRecordArcs), kFMIAreaSize, StoreRecord, r, &walked);
+        *recordsFailed = !ok;
+    }
+    if (!ok || rows == 0) {
+        std::free(s.records);
+        return ok;
+    }
+    *block = s.records;
+    *count = rows;
+    return 1;
 }
 
 int LGetFMINetwork(const char *printer, ChannelLibrary &lib, uint32_t kind, void *records,
@@ -194,6 +241,16 @@ int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile
     } release{lib};
 
     int port = ResolvePrinterPort(printer, lib, nullptr, 0);
+    if (port == kPortNetwork) {
+        bool recordsFailed = false;
+        if (ReadStoredFormsOverSnmp(printer, *lib, kind, block, count, &recordsFailed)) return 1;
+        // As the filling pass of a count and a fill, a failure once the names are in shows 419.
+        if (recordsFailed) {
+            ShowMessage(owner, 419);
+            *shown = true;
+        }
+        return 0;
+    }
     auto path = port == kPortLocal ? LGetFMILocal : port == kPortNetwork ? LGetFMINetwork : nullptr;
     if (!path) return 0;
     uint32_t first = 0;

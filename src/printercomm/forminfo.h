@@ -17,6 +17,11 @@ int LGetFMINetwork(const char *printer, ChannelLibrary &lib, uint32_t kind, void
 // name walk found, which the record walk fills in).
 int WalkStoredFormNames(const char *printer, ChannelLibrary &lib, uint32_t kind,
                         void *records, uint32_t maxRows, uint32_t *count);
+// The SNMP path in one pass, each column walked once: the records of the kind in a block
+// (zero-filled, released with std::free; null for none) and their count. recordsFailed tells a
+// failure of the record column's walk after the names were read.
+int ReadStoredFormsOverSnmp(const char *printer, ChannelLibrary &lib, uint32_t kind, void **block,
+                            uint32_t *count, bool *recordsFailed);
 int WalkStoredFormRecords(const char *printer, ChannelLibrary &lib, uint32_t kind,
                           void *records, uint32_t maxRows, uint32_t named, uint32_t *count);
 

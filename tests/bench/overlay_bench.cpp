@@ -212,7 +212,7 @@ using Call = std::function<void()>;
 
 struct Row {
     std::string what;
-    double library, perCall = 0, kept = 0;  // microseconds per call
+    double library, perCall = 0, kept = 0, perCallFull = 0;  // microseconds per call
     double read, written, opens, profileReads, pathChecks;
     size_t largest;
     std::string need;
@@ -230,17 +230,17 @@ double Now() {
 // round's time per call. The counts are the library's, per call.
 constexpr int kRounds = 5;
 Row Measure(const std::string &what, int iterations, const Call &library, const Call &perCall,
-            const Call &kept, const std::string &need = "") {
-    const Call *calls[] = {&library, &perCall, &kept};
+            const Call &kept, const Call &perCallFull, const std::string &need = "") {
+    const Call *calls[] = {&library, &perCall, &kept, &perCallFull};
     for (const Call *c : calls)
         if (*c) (*c)();  // warm the file cache
     int rounds = std::min(kRounds, iterations);
     int each = std::max(1, iterations / rounds);
-    std::vector<double> times[3];
+    std::vector<double> times[4];
     g_read = g_written = g_opens = g_profileReads = g_pathChecks = 0;
     benchwatch::largest = 0;
     for (int round = 0; round < rounds; ++round) {
-        for (int v = 0; v < 3; ++v) {
+        for (int v = 0; v < 4; ++v) {
             if (!*calls[v]) continue;
             benchwatch::on = v == 0;
             double start = Now();
@@ -255,7 +255,7 @@ Row Measure(const std::string &what, int iterations, const Call &library, const 
         return t[t.size() / 2];
     };
     double n = double(rounds) * each;
-    Row r{what, median(times[0]), median(times[1]), median(times[2]),
+    Row r{what, median(times[0]), median(times[1]), median(times[2]), median(times[3]),
           double(g_read) / n, double(g_written) / n, double(g_opens) / n, double(g_profileReads) / n,
           double(g_pathChecks) / n, benchwatch::largest, need};
     return r;
@@ -423,7 +423,7 @@ int main(int argc, char **argv) {
     std::vector<Row> rows;
     kx::SetFileOpener(CountingOpen);
     rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: empty database",
-                           std::max(1, iterations / 10), [&] { formSettings.Open(0); }, {}, {}));
+                           std::max(1, iterations / 10), [&] { formSettings.Open(0); }, {}, {}, {}));
     kx::SetFileOpener(nullptr);
     std::fprintf(stderr, "making the database (4,096 named forms, 256 device overlay forms)...\n");
     WriteLists(forms, groups);
@@ -446,10 +446,12 @@ int main(int argc, char **argv) {
         std::fprintf(stderr, "the SQLite database cannot be made: %s\n", error.c_str());
         return 1;
     }
-    kxbench::SqliteBaseline perCall(sqlitePath, kxbench::SqliteBaseline::Mode::PerCall);
-    kxbench::SqliteBaseline kept(sqlitePath, kxbench::SqliteBaseline::Mode::Kept);
-    kxbench::SqliteBaseline *const baselines[] = {&perCall, &kept};
-    CheckSearches(baselines, 2);
+    using Baseline = kxbench::SqliteBaseline;
+    Baseline perCall(sqlitePath, Baseline::Mode::PerCall, Baseline::Sync::Off);
+    Baseline kept(sqlitePath, Baseline::Mode::Kept, Baseline::Sync::Off);
+    Baseline perCallFull(sqlitePath, Baseline::Mode::PerCall, Baseline::Sync::Full);
+    kxbench::SqliteBaseline *const baselines[] = {&perCall, &kept, &perCallFull};
+    CheckSearches(baselines, 3);
 #endif
 
     kx::SetFileOpener(CountingOpen);
@@ -467,9 +469,9 @@ int main(int argc, char **argv) {
         c.deviceFormNumber = &number;
         c.overlayPath = path;
         const int16_t code = device ? -141 : 141;
-        Call perCallSearch, keptSearch;
+        Call perCallSearch, keptSearch, fullSearch;
 #if KX_BENCH_SQLITE
-        CheckSearch(baselines, 2, "the last entry's settings", last, {std::begin(g_caps), std::end(g_caps)}, form);
+        CheckSearch(baselines, 3, "the last entry's settings", last, {std::begin(g_caps), std::end(g_caps)}, form);
         auto search = [&, form](kxbench::SqliteBaseline *b) {
             return [&last, b, form] {
                 char got[261];
@@ -479,6 +481,7 @@ int main(int argc, char **argv) {
         };
         perCallSearch = search(&perCall);
         keptSearch = search(&kept);
+        fullSearch = search(&perCallFull);
 #endif
         std::string what = device ? "KXSearchFormEx (-141), device form -256"
                                   : "KXSearchFormEx (141), form " + std::to_string(form);
@@ -488,7 +491,7 @@ int main(int argc, char **argv) {
                                [&] {
                                    if (!KXSearchFormEx(code, &c)) std::exit(3);
                                },
-                               perCallSearch, keptSearch, need));
+                               perCallSearch, keptSearch, fullSearch, need));
     }
 
     // The print-time confirmation wraps the search of form 4096: the driver's capability lists
@@ -500,11 +503,11 @@ int main(int argc, char **argv) {
                                                     4096, 1) != 1)
                                    std::exit(5);
                            },
-                           {}, {}, std::to_string(static_cast<unsigned long long>(SearchNeed(4095)))));
+                           {}, {}, {}, std::to_string(static_cast<unsigned long long>(SearchNeed(4095)))));
 
     OverlaySettings fresh = Settings(90);
     char path[261];
-    Call perCallRecord, keptRecord;
+    Call perCallRecord, keptRecord, fullRecord;
 #if KX_BENCH_SQLITE
     {
         // The same file named for the recording, there until the recording is undone.
@@ -528,17 +531,18 @@ int main(int argc, char **argv) {
     };
     perCallRecord = recordUndo(&perCall);
     keptRecord = recordUndo(&kept);
+    fullRecord = recordUndo(&perCallFull);
 #endif
     rows.push_back(Measure("KXGetOverlayForm + KXErrorForm, form 2 (255 -> 256 -> 255 entries)",
                            std::max(1, iterations / 4),
                            [&] {
                                if (!KXGetOverlayForm(&fresh, "", 2, path) || !KXErrorForm(2, path)) std::exit(4);
                            },
-                           perCallRecord, keptRecord));
+                           perCallRecord, keptRecord, fullRecord));
 
     std::vector<uint32_t> numbers(kNamed + 1);
     std::vector<char> names((kNamed + 1) * 25);
-    Call perCallList, keptList;
+    Call perCallList, keptList, fullList;
 #if KX_BENCH_SQLITE
     char closing[25];
     kx::LoadMessageText(kx::kMsgNoForm, closing, sizeof closing);
@@ -572,6 +576,7 @@ int main(int argc, char **argv) {
     };
     perCallList = list(&perCall);
     keptList = list(&kept);
+    fullList = list(&perCallFull);
 #endif
     rows.push_back(Measure("KXGetFormList, all 4,097 rows", std::max(1, iterations / 4),
                            [&] {
@@ -580,10 +585,10 @@ int main(int argc, char **argv) {
                                    count != kNamed + 1)
                                    std::exit(5);
                            },
-                           perCallList, keptList));
+                           perCallList, keptList, fullList));
     rows.push_back(Measure("KXCreateFormDlgEx (-111) opened, lists filled, cancelled: 4,096 forms, form 1 "
                            "with 256 entries",
-                           std::max(1, iterations / 10), [&] { formSettings.Open(1); }, {}, {}));
+                           std::max(1, iterations / 10), [&] { formSettings.Open(1); }, {}, {}, {}));
 
     // Edit Form on form 1 (the list of 4,096 names) and Delete Form data on its 256 overlay
     // entries (the check-box list), closed by the same hook.
@@ -597,7 +602,7 @@ int main(int argc, char **argv) {
                                editNumber = 1;
                                if (KXEntryFormEditDlgEx(nullptr, -121, &edit, &help) != 1) std::exit(8);
                            },
-                           {}, {}));
+                           {}, {}, {}));
     rows.push_back(Measure("Delete Form data opened, list filled, cancelled: form 1 with 256 entries",
                            std::max(1, iterations / 10),
                            [&] {
@@ -608,7 +613,7 @@ int main(int argc, char **argv) {
                                c->marks.reset(new uint32_t[c->entryCount]());
                                if (kx::RunDeleteFormData(nullptr, c.get()) != 2) std::exit(9);
                            },
-                           {}, {}));
+                           {}, {}, {}));
     // Deleting one entry: the recording of the row above adds entry 256 to form 2's group,
     // the delete takes it away again with its file.
     std::vector<uint32_t> marks(kEntries, 0);
@@ -620,17 +625,23 @@ int main(int argc, char **argv) {
                                    !kx::DeleteOverlayEntries(2, marks.data()))
                                    std::exit(10);
                            },
-                           {}, {}));
+                           {}, {}, {}));
     kx::SetFileOpener(nullptr);
 
     const bool baseline = KX_BENCH_SQLITE != 0;
     std::printf("| operation | library |%s profile reads per call | file opens per call | existence checks per call "
                 "| bytes read per call | needed at least | bytes written per call | largest allocation |\n",
-                baseline ? " SQLite, opened per call | SQLite, kept open | library / SQLite opened per call |" : "");
-    std::printf("|---|---:|%s---:|---:|---:|---:|---:|---:|---:|\n", baseline ? "---:|---:|---:|" : "");
+                baseline ? " SQLite, opened per call (synchronous=OFF) | SQLite, kept open (synchronous=OFF) | "
+                           "library / SQLite opened per call | SQLite, opened per call (synchronous=FULL) |"
+                         : "");
+    std::printf("|---|---:|%s---:|---:|---:|---:|---:|---:|---:|\n", baseline ? "---:|---:|---:|---:|" : "");
     for (const Row &r : rows) {
         std::printf("| %s | %.0f us |", r.what.c_str(), r.library);
-        if (baseline) std::printf(" %.0f us | %.0f us | %.2f |", r.perCall, r.kept, r.library / r.perCall);
+        if (baseline) {
+            std::printf(" %.0f us | %.0f us | %.2f |", r.perCall, r.kept, r.library / r.perCall);
+            if (r.perCallFull > 0) std::printf(" %.0f us |", r.perCallFull);
+            else std::printf(" |");
+        }
         std::printf(" %.0f | %.0f | %.0f | %.0f | %s | %.0f | %zu |\n", r.profileReads, r.opens, r.pathChecks, r.read,
                     r.need.c_str(), r.written, r.largest);
     }

@@ -231,7 +231,7 @@ public:
             return;
         }
         int flags = write ? SQLITE_OPEN_READWRITE : SQLITE_OPEN_READONLY;
-        if (sqlite3_open_v2(b.path_.c_str(), &db_, flags, nullptr) != SQLITE_OK) {
+        if (sqlite3_open_v2(b.path_.c_str(), &db_, flags, nullptr) != SQLITE_OK || !b.SetSync(db_)) {
             b.Fail(db_, "open");
             sqlite3_close(db_);
             db_ = nullptr;
@@ -300,10 +300,11 @@ private:
     sqlite3_stmt *used_[kQueryCount] = {};
 };
 
-SqliteBaseline::SqliteBaseline(std::string path, Mode mode)
-    : path_(std::move(path)), mode_(mode), prepared_(kQueryCount, nullptr) {
+SqliteBaseline::SqliteBaseline(std::string path, Mode mode, Sync sync)
+    : path_(std::move(path)), mode_(mode), sync_(sync), prepared_(kQueryCount, nullptr) {
     if (mode_ != Mode::Kept) return;
-    if (sqlite3_open_v2(path_.c_str(), &kept_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+    if (sqlite3_open_v2(path_.c_str(), &kept_, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK ||
+        !SetSync(kept_)) {
         Fail(kept_, "open");
         sqlite3_close(kept_);
         kept_ = nullptr;
@@ -313,6 +314,13 @@ SqliteBaseline::SqliteBaseline(std::string path, Mode mode)
 SqliteBaseline::~SqliteBaseline() {
     for (sqlite3_stmt *st : prepared_) sqlite3_finalize(st);
     sqlite3_close(kept_);
+}
+
+// The connection's durability: the setting holds for the connection, so a connection opened
+// per call sets it each time (no file is touched for it).
+bool SqliteBaseline::SetSync(sqlite3 *db) {
+    if (sync_ == Sync::Full) return true;
+    return sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr) == SQLITE_OK;
 }
 
 bool SqliteBaseline::Fail(sqlite3 *db, const char *what) {

@@ -41,9 +41,13 @@ struct EntryFact {
 class SqliteBaseline {
 public:
     enum class Mode { PerCall, Kept };
+    // How commits reach the disk: Off leaves the flushing to the system, as the library's
+    // writes do (its rollback journal is written but not flushed); Full is SQLite's default,
+    // a flush at every commit.
+    enum class Sync { Off, Full };
     enum Query : int;
 
-    SqliteBaseline(std::string path, Mode mode);
+    SqliteBaseline(std::string path, Mode mode, Sync sync);
     ~SqliteBaseline();
     SqliteBaseline(const SqliteBaseline &) = delete;
     SqliteBaseline &operator=(const SqliteBaseline &) = delete;
@@ -72,9 +76,11 @@ public:
 private:
     class Session;
     bool Fail(sqlite3 *db, const char *what);
+    bool SetSync(sqlite3 *db);
 
     std::string path_;
     Mode mode_;
+    Sync sync_;
     sqlite3 *kept_ = nullptr;
     std::vector<sqlite3_stmt *> prepared_;  // kept mode: by query
     std::string error_;

@@ -195,6 +195,25 @@ int OpenEditForm(const std::string &driver, OverlaySettings *settings, HelpWindo
     return static_cast<int>(DriveDialogs([&] { return KXEntryFormEditDlgEx(nullptr, -121, &r, help); }, person));
 }
 
+// Delete Form data from Edit Form on form 2: the whole form, or (overlays) its first and third
+// recordings.
+void DeleteFormData(const std::string &driver, OverlaySettings *settings, HelpWindowState *help, bool overlays) {
+    OpenEditForm(driver, settings, help, [overlays](Person &p) {
+        Window d = p.Find("Edit Form");
+        d.Click(IDC_EF_DELETE);
+        Window x = p.Find("Delete Form data");
+        if (overlays) {
+            x.Click(IDC_DF_OVERLAYS);
+            x.Select(IDC_DF_LIST, 0);
+            x.Select(IDC_DF_LIST, 2);
+        }
+        x.Click(IDOK);
+        p.Answer("Form Overlay", IDYES);
+        p.Gone("Delete Form data");
+        d.Click(IDCANCEL);
+    });
+}
+
 std::vector<Operation> Operations(const std::string &forms, const std::string &other,
                                   const std::string &driver, OverlaySettings *settings,
                                   HelpWindowState *help) {
@@ -229,32 +248,9 @@ std::vector<Operation> Operations(const std::string &forms, const std::string &o
              KXSetDevOverlay(&s, 2, kCaps, 2, 1, file.c_str(), 0, 1, nullptr, "", &number);
          }},
         {"delete a form (Delete Form data)",
-         [driver, settings, help](Crash &, kxtest::DialogTest &) {
-             OpenEditForm(driver, settings, help, [](Person &p) {
-                 Window d = p.Find("Edit Form");
-                 d.Click(IDC_EF_DELETE);
-                 Window x = p.Find("Delete Form data");
-                 x.Click(IDOK);
-                 p.Answer("Form Overlay", IDYES);
-                 p.Gone("Delete Form data");
-                 d.Click(IDCANCEL);
-             });
-         }},
+         [driver, settings, help](Crash &, kxtest::DialogTest &) { DeleteFormData(driver, settings, help, false); }},
         {"delete overlays (Delete Form data)",
-         [driver, settings, help](Crash &, kxtest::DialogTest &) {
-             OpenEditForm(driver, settings, help, [](Person &p) {
-                 Window d = p.Find("Edit Form");
-                 d.Click(IDC_EF_DELETE);
-                 Window x = p.Find("Delete Form data");
-                 x.Click(IDC_DF_OVERLAYS);
-                 x.Select(IDC_DF_LIST, 0);
-                 x.Select(IDC_DF_LIST, 2);
-                 x.Click(IDOK);
-                 p.Answer("Form Overlay", IDYES);
-                 p.Gone("Delete Form data");
-                 d.Click(IDCANCEL);
-             });
-         }},
+         [driver, settings, help](Crash &, kxtest::DialogTest &) { DeleteFormData(driver, settings, help, true); }},
         {"rename and move a form (Change Form)",
          [driver, settings, help, other](Crash &, kxtest::DialogTest &) {
              OpenEditForm(driver, settings, help, [other](Person &p) {

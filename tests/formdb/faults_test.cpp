@@ -119,6 +119,49 @@ TEST(Transactions, EveryCallFailingFromOneOnLeavesTheOldOrTheNewState) {
     EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode::FromThenOn);
 }
 
+// Another holder of the database's lock (a writer of another process, here a second hold of the
+// same lock) makes an access wait; it is refused, as a busy file is, only after the wait, and
+// works again once the lock is free. Nothing is changed by the refused one.
+TEST(Transactions, ABusyDatabaseIsWaitedForAndThenRefused) {
+    FreshDrive();
+    BuildDatabase();
+    ASSERT_TRUE(NextAccess());
+    Tree before = Snapshot();
+    char form[261], journal[261], name[64];
+    {
+        kx::DatabaseScope scope;
+        ASSERT_EQ(kx::FindDatabasePaths(form, nullptr), 1);
+        EXPECT_TRUE(kx::HoldsDatabaseLock());
+    }
+    EXPECT_FALSE(kx::HoldsDatabaseLock());
+    ASSERT_TRUE(kx::JournalPathFor(form, journal));
+    // The lock's name as the library makes it is its own affair: take every name it could be
+    // by taking the one it took (the lock directory holds one file per name).
+    DIR *d = opendir((Root() + "/C/.locks").c_str());
+    ASSERT_NE(d, nullptr);
+    name[0] = 0;
+    while (dirent *e = readdir(d))
+        if (e->d_name[0] != '.') std::snprintf(name, sizeof name, "%s", e->d_name);
+    closedir(d);
+    ASSERT_TRUE(name[0]);
+    kx::NamedLockOwner other(kx::TakeNamedLock(name, 0));
+    ASSERT_TRUE(other);
+    kx::SetBusyWaitForTests(200);
+    {
+        kx::DatabaseScope scope;
+        kx::ClearPlatformError();
+        EXPECT_EQ(scope.Done(kx::AddFormRecord(3, "Third", "", "C:\\FORMS\\", 1)), 0);
+        EXPECT_EQ(kx::LastPlatformError().failure, kx::PlatformFailure::InUse);
+    }
+    EXPECT_EQ(Differences(Snapshot(), before), "");
+    other.reset();
+    {
+        kx::DatabaseScope scope;
+        EXPECT_EQ(scope.Done(kx::AddFormRecord(3, "Third", "", "C:\\FORMS\\", 1)), 1);
+    }
+    kx::SetBusyWaitForTests(kx::kBusyWaitMs);
+}
+
 // The durable mode ("Journal Flush" = 1) flushes the journal before each change and the files
 // before the commit: the same standard holds.
 TEST(Transactions, TheDurableModeKeepsTheStandard) {

@@ -326,4 +326,62 @@ TEST_F(Profile, DriverSettingsAreLookedForInOrder) {
     DeleteFileA(beside.c_str());
 }
 
+// Sets a directory's last write an hour back, as a directory that has not changed lately.
+void AgeDirectory(const std::string &dir) {
+    HANDLE h = CreateFileA(dir.c_str(), FILE_WRITE_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    ASSERT_NE(h, INVALID_HANDLE_VALUE) << dir;
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER t;
+    t.LowPart = now.dwLowDateTime;
+    t.HighPart = now.dwHighDateTime;
+    t.QuadPart -= 3600ull * 10000000ull;
+    FILETIME old{t.LowPart, t.HighPart};
+    EXPECT_TRUE(SetFileTime(h, nullptr, nullptr, &old));
+    CloseHandle(h);
+}
+
+TEST_F(Profile, ADriverSettingsProfileMadeBehindTheLibraryIsFoundAtTheNextCall) {
+    // The library keeps "no driver settings profile" between calls while the directories it
+    // looks in are unchanged; a profile written or moved into any of them by someone else is
+    // seen by the very next call.
+    char module[261], name[261];
+    GetModuleFileNameA(static_cast<HMODULE>(kx::ModuleHandle()), module, sizeof module);
+    ASSERT_TRUE(kx::DriverProfileNameFor(module, name));
+    const std::string dirs[] = {kxtest::CompatSystemDir(), SystemDir(), kxtest::BinDir()};
+    const std::string profiles[] = {dirs[0] + "\\KXZ3.INI", dirs[1] + "\\KXZ3.INI", dirs[2] + "\\" + name};
+    struct Case {
+        int place;
+        bool moved;  // moved in from another directory instead of written there
+    } cases[] = {{0, false}, {1, false}, {2, false}, {0, true}, {1, true}, {2, true}};
+    for (const Case &c : cases) {
+        const std::string label = profiles[c.place] + (c.moved ? " moved in" : " written");
+        for (const std::string &d : dirs) AgeDirectory(d);
+        char path[261] = "x";
+        EXPECT_FALSE(kx::FindDriverProfile(path)) << label;  // searched, and its absence kept
+        EXPECT_STREQ(path, "");
+        EXPECT_FALSE(kx::FindDriverProfile(path)) << label;  // the kept absence answers
+        const std::string text = "[ENVIRONMENT]\r\nQQGRP=7,9\r\n";
+        if (c.moved) {
+            std::string other = kxtest::CompatSystemDir() + "\\..\\moved-in.tmp";
+            kxtest::WriteText(other, text);
+            ASSERT_TRUE(MoveFileA(other.c_str(), profiles[c.place].c_str())) << label;
+        } else {
+            kxtest::WriteText(profiles[c.place], text);
+        }
+        ASSERT_TRUE(kx::FindDriverProfile(path)) << label;
+        EXPECT_EQ(std::string(path), profiles[c.place]) << label;
+        WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
+        uint32_t min = 0, max = 0;
+        char prefix[4] = "";
+        kx::GetFormNumberRange(&min, &max, prefix);
+        EXPECT_EQ(min, 7u) << label;
+        EXPECT_STREQ(prefix, "_QQ") << label;
+        // Taken away again: the next call finds none.
+        DeleteFileA(profiles[c.place].c_str());
+        EXPECT_FALSE(kx::FindDriverProfile(path)) << label;
+    }
+}
+
 }  // namespace

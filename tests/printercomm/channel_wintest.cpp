@@ -222,10 +222,9 @@ TEST_F(SpoolerPrinter, RequestsPerList) {
     const std::string records = "snmp getnext 1.3.6.1.4.1.32473.1.2.2.41.1.1.13.1";
     std::vector<std::string> walkNames = {names, names + ".1", names + ".2", names + ".3"};
     std::vector<std::string> walkRecords = {records, records + ".1", records + ".3"};
-    // The port resolution asks for the printer's address once; the first pass walks the names
-    // only, to count.
+    // The port resolution asks for the printer's address once; then each column is walked
+    // once: the names, then the records of the named rows.
     std::vector<std::string> expected = {"snmp getnext 1.3.6.1.4.1.32473.1.1.3.1.1.22"};
-    expected.insert(expected.end(), walkNames.begin(), walkNames.end());
     expected.insert(expected.end(), walkNames.begin(), walkNames.end());
     expected.insert(expected.end(), walkRecords.begin(), walkRecords.end());
     EXPECT_EQ(requests(), expected);
