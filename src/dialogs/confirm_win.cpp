@@ -178,7 +178,7 @@ int ConfirmWithLibrary(HWND owner, int16_t code, const ConfirmContext &context, 
     return RunConfirmation(in, world);
 }
 
-int AskWarningYesNo(HWND owner, uint32_t id) { return AskText(owner, id, kBoxWarningQuestion); }
+int AskWarningYesNo(HWND owner, uint32_t id) { return AskText(owner, id, kStyleWarningQuestion); }
 
 }  // namespace kx
 

@@ -150,7 +150,7 @@ void EndFormDialog(HWND dialog, INT_PTR result) {
 bool AskQuestion(HWND dialog, uint32_t messageId) {
     char text[sizeof MessageText];
     LoadMessageText(messageId, text, sizeof text);
-    return ShowMessageText(dialog, text, kStyleQuestion) == IDYES;
+    return ShowMessageText(dialog, text, kStyleQuestion) == kAnswerYes;
 }
 
 void ShowDialogMessage(HWND dialog, uint32_t messageId) { ShowMessage(dialog, messageId); }

@@ -394,20 +394,28 @@ extern "C" int KXAPI KXFormDetailsDlg(HWND owner, OverlaySettings *settings, uin
                                      formNumber, help});
 }
 
+namespace {
+// KXFormDetails2Dlg and KXFormDetails3Dlg: the same arguments, told apart by their code.
+int OpenSourceSelection(int16_t callCode, HWND owner, OverlaySettings *settings, const char *printerName,
+                        const char *driverModule, int32_t mode, int32_t *formNumber, HelpWindowState *help) {
+    kx::DatabaseScope scope;
+    return kx::OpenSelection(owner, {callCode, printerName, driverModule, settings, nullptr,
+                                     static_cast<uint32_t>(mode), formNumber, help});
+}
+}  // namespace
+
 extern "C" int KXAPI KXFormDetails2Dlg(HWND owner, OverlaySettings *settings, uint16_t, const char *printerName,
                                        const char *driverModule, uintptr_t, int32_t mode, int32_t *formNumber,
                                        HelpWindowState *help) {
-    kx::DatabaseScope scope;
-    return kx::OpenSelection(owner, {kx::kSelectSourceCode, printerName, driverModule, settings, nullptr,
-                                     static_cast<uint32_t>(mode), formNumber, help});
+    return OpenSourceSelection(kx::kSelectSourceCode, owner, settings, printerName, driverModule, mode, formNumber,
+                               help);
 }
 
 extern "C" int KXAPI KXFormDetails3Dlg(HWND owner, OverlaySettings *settings, uint16_t, const char *printerName,
                                        const char *driverModule, uintptr_t, int32_t mode, int32_t *formNumber,
                                        HelpWindowState *help) {
-    kx::DatabaseScope scope;
-    return kx::OpenSelection(owner, {kx::kSelectSource3Code, printerName, driverModule, settings, nullptr,
-                                     static_cast<uint32_t>(mode), formNumber, help});
+    return OpenSourceSelection(kx::kSelectSource3Code, owner, settings, printerName, driverModule, mode, formNumber,
+                               help);
 }
 
 extern "C" int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *context,

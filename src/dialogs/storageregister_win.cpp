@@ -321,24 +321,27 @@ int KXAPI KXRegisterHDDFormEx(HWND owner, int16_t callCode, RegisterParams *para
     return kx::RunRegisterToStorage(owner, callCode, *params, help);
 }
 
-int KXAPI KXRegisterHDDForm(HWND owner, const char *printerName, const char *driverModule, uint16_t specId,
-                            uint8_t colourFilter, HelpWindowState *help) {
+namespace {
+// The plain exports' way in: their arguments in a zero-filled record of the extended export.
+int RegisterPlain(HWND owner, int16_t callCode, const char *printerName, const char *driverModule,
+                  uint16_t specId, uint8_t colourFilter, HelpWindowState *help) {
     RegisterParams params{};
     params.printerName = printerName;
     params.driverModule = driverModule;
     params.specId = specId;
     params.colourFilter = colourFilter;
-    return KXRegisterHDDFormEx(owner, kx::kRegisterCode, &params, help);
+    return KXRegisterHDDFormEx(owner, callCode, &params, help);
+}
+}  // namespace
+
+int KXAPI KXRegisterHDDForm(HWND owner, const char *printerName, const char *driverModule, uint16_t specId,
+                            uint8_t colourFilter, HelpWindowState *help) {
+    return RegisterPlain(owner, kx::kRegisterCode, printerName, driverModule, specId, colourFilter, help);
 }
 
 int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *driverModule, uint16_t specId,
                              uint8_t colourFilter, HelpWindowState *help) {
-    RegisterParams params{};
-    params.printerName = printerName;
-    params.driverModule = driverModule;
-    params.specId = specId;
-    params.colourFilter = colourFilter;
-    return KXRegisterHDDFormEx(owner, kx::kRegister2Code, &params, help);
+    return RegisterPlain(owner, kx::kRegister2Code, printerName, driverModule, specId, colourFilter, help);
 }
 
 }

@@ -11,9 +11,15 @@ enum MessageStyle : uint32_t {
     kStyleStop = 0x10,             // OK, stop icon: failures
     kStyleWarning = 0x30,          // OK, exclamation icon
     kStyleQuestion = 0x24,         // Yes and No, question icon; No (7) cancels the step
+    kStyleOkQuestion = 0x20,       // OK, question icon
     kStyleWarningQuestion = 0x34,  // Yes and No, exclamation icon
     kStyleInformation = 0x40,      // OK, information icon
 };
+
+// A box\'s answers.
+constexpr int kAnswerOk = 1;
+constexpr int kAnswerYes = 6;
+constexpr int kAnswerNo = 7;
 
 // The one message box of the library: every box is shown here, modal, owned by owner, with
 // the text and caption as given; the box's answer (1 OK, 6 Yes, 7 No).

@@ -21,14 +21,14 @@ bool DirectoryOfFileExists(ConfirmWorld &world, const char *path) {
 }
 
 int NothingFoundWhilePrinting(bool askedPrinter, int16_t detail, ConfirmWorld &world, int result) {
-    if (!askedPrinter) return Yes(world.Box(kMsgNotFoundChange, kBoxQuestion)) ? 0 : result;
+    if (!askedPrinter) return Yes(world.Box(kMsgNotFoundChange, kStyleQuestion)) ? 0 : result;
     switch (detail) {
         case -4:  // the printer could not be asked: the user may print without it
-            return world.Box(kMsgConnectContinue, kBoxWarningQuestion) == kAnswerNo ? 0 : result;
+            return world.Box(kMsgConnectContinue, kStyleWarningQuestion) == kAnswerNo ? 0 : result;
         case -3:  // the stored form does not fit: show how it differs
             return world.NotFoundDialog() == kNotFoundYes ? 0 : result;
         case -2:  // the printer does not hold the form
-            world.Box(kMsgFormNotRegistered, kBoxOkQuestion);
+            world.Box(kMsgFormNotRegistered, kStyleOkQuestion);
             return 0;
         default:
             return result;
@@ -43,11 +43,11 @@ int NothingFoundWhileRecording(const ConfirmInput &in, ConfirmWorld &world, uint
         world.BoxNumber(kMsgRoomForOverlays, room);
         return 0;
     }
-    if ((reason == kReasonOrientation || reason == kReasonPaperSize) && Yes(world.Box(kMsgSettingsDiffer, kBoxQuestion))) result = 0;
+    if ((reason == kReasonOrientation || reason == kReasonPaperSize) && Yes(world.Box(kMsgSettingsDiffer, kStyleQuestion))) result = 0;
     char group[261] = "";
     if (world.GroupInfoPath(in.formNumber, group) && FindChar(group, '.')) {
         if (!DirectoryOfFileExists(world, group)) {
-            world.Box(kMsgNoDirectory, kBoxStop);
+            world.Box(kMsgNoDirectory, kStyleStop);
             result = 0;
         }
     }
@@ -63,16 +63,16 @@ int RunConfirmation(const ConfirmInput &in, ConfirmWorld &world) {
     // The printer is asked only on a network port and through a channel library.
     bool askPrinter = in.code == kConfirmPrinterCode && in.channelLibrary && world.OnNetworkPort();
     if (!world.WorkArea()) {
-        world.Box(kMsgMemory, kBoxStop);
+        world.Box(kMsgMemory, kStyleStop);
         return 0;
     }
     if (in.mode != 1 && in.mode != 2) return 1;
     uint32_t noFormQuestion = in.mode == 1 ? kMsgNoFormChange : kMsgNoFormCreate;
-    if (in.formNumber == 0) return Yes(world.Box(noFormQuestion, kBoxQuestion)) ? 0 : 1;
+    if (in.formNumber == 0) return Yes(world.Box(noFormQuestion, kStyleQuestion)) ? 0 : 1;
     if (in.formNumber < 0) {
         char name[25] = "";
         if (world.SpecialFormName(in.formNumber, name) &&
-            std::strcmp(name, in.mode == 1 ? "P" : "C") != 0 && Yes(world.Box(noFormQuestion, kBoxQuestion)))
+            std::strcmp(name, in.mode == 1 ? "P" : "C") != 0 && Yes(world.Box(noFormQuestion, kStyleQuestion)))
             result = 0;
     }
     if (!world.Capabilities()) return result;
@@ -85,11 +85,11 @@ int RunConfirmation(const ConfirmInput &in, ConfirmWorld &world) {
     if (found != 0) {
         if (in.mode == 1) return result;
         if (!DirectoryOfFileExists(world, path)) {
-            world.Box(kMsgNoDirectory, kBoxStop);
+            world.Box(kMsgNoDirectory, kStyleStop);
             return 0;
         }
         bool exact = (found >> 16) == in.resolution && ((found >> 8) & 0xFF) == in.printMode;
-        if (exact && world.Box(kMsgOverwriteOverlay, kBoxQuestion) == kAnswerNo) return 0;
+        if (exact && world.Box(kMsgOverwriteOverlay, kStyleQuestion) == kAnswerNo) return 0;
         return result;
     }
     if (in.mode == 1) return NothingFoundWhilePrinting(askPrinter, detail, world, result);

@@ -16,23 +16,14 @@
 #include <vector>
 
 #include "frame/callcodes.h"
+#include "frame/messages.h"
 #include "kxform.h"
 
 namespace kx {
 
-// Message box answers.
-constexpr int kAnswerOk = 1;
-constexpr int kAnswerYes = 6;
-constexpr int kAnswerNo = 7;
 // The comparison dialog's end codes.
 constexpr int kNotFoundYes = 1;
 constexpr int kNotFoundNo = 2;
-
-// Message box styles of the confirmation's questions.
-constexpr uint32_t kBoxQuestion = 0x24;         // Yes/No, question icon
-constexpr uint32_t kBoxWarningQuestion = 0x34;  // Yes/No, exclamation icon
-constexpr uint32_t kBoxOkQuestion = 0x20;       // OK, question icon (607)
-constexpr uint32_t kBoxStop = 0x10;             // OK, stop icon
 
 // What the confirmation asks of the world.
 class ConfirmWorld {

@@ -18,8 +18,6 @@ const char kSampleJobDocument[] = "Storage Form";
 
 namespace {
 
-constexpr int kAnswerYes = 6;
-
 // The fixed pieces of the job language.
 const char kKjlMark[] = "\x1b\x01@KJL \n";
 const char kJobEnd[] = "\x1b\x01";

@@ -47,9 +47,9 @@ struct Script : kx::ConfirmWorld {
     bool WorkArea() override { return workArea; }
     int Box(uint32_t id, uint32_t style) override {
         shown.push_back({id, style, 0});
-        return style == kx::kBoxOkQuestion || style == kx::kBoxStop ? kx::kAnswerOk : Next();
+        return style == kx::kStyleOkQuestion || style == kx::kStyleStop ? kx::kAnswerOk : Next();
     }
-    void BoxNumber(uint32_t id, long number) override { shown.push_back({id, kx::kBoxStop, number}); }
+    void BoxNumber(uint32_t id, long number) override { shown.push_back({id, kx::kStyleStop, number}); }
     bool SpecialFormName(int32_t, char *name25) override {
         if (!specialName) return false;
         std::strcpy(name25, specialName);
@@ -103,7 +103,7 @@ struct Case {
     std::vector<uint32_t> styles;
 };
 
-const uint32_t Q = kx::kBoxQuestion, W = kx::kBoxWarningQuestion, OKQ = kx::kBoxOkQuestion, S = kx::kBoxStop;
+const uint32_t Q = kx::kStyleQuestion, W = kx::kStyleWarningQuestion, OKQ = kx::kStyleOkQuestion, S = kx::kStyleStop;
 
 TEST(Confirmation, EveryRoadShowsItsQuestionAndGivesItsAnswer) {
     const int Y = kx::kAnswerYes, N = kx::kAnswerNo;

@@ -38,10 +38,10 @@ const char *Why(uint32_t id) {
 
 const char *StyleText(uint32_t style) {
     switch (style) {
-        case kx::kBoxQuestion: return "Yes/No, question icon";
-        case kx::kBoxWarningQuestion: return "Yes/No, exclamation icon";
-        case kx::kBoxOkQuestion: return "OK, question icon";
-        case kx::kBoxStop: return "OK, stop icon";
+        case kx::kStyleQuestion: return "Yes/No, question icon";
+        case kx::kStyleWarningQuestion: return "Yes/No, exclamation icon";
+        case kx::kStyleOkQuestion: return "OK, question icon";
+        case kx::kStyleStop: return "OK, stop icon";
     }
     return "box";
 }
@@ -55,7 +55,7 @@ public:
         told_ = true;
         char text[1024];
         kx::LoadMessageText(id, text, sizeof text);
-        bool question = style == kx::kBoxQuestion || style == kx::kBoxWarningQuestion;
+        bool question = style == kx::kStyleQuestion || style == kx::kStyleWarningQuestion;
         std::printf("message %u (%s): %s\n  why: %s\n", id, StyleText(style), Oneline(text).c_str(), Why(id));
         if (question) std::printf("  answered: %s\n", yes_ ? "Yes" : "No");
         return question ? (yes_ ? kx::kAnswerYes : kx::kAnswerNo) : kx::kAnswerOk;
