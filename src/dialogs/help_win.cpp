@@ -6,10 +6,10 @@
 #include <cstring>
 
 #include "dialogs/help.h"
+#include "driver/driver.h"
 #include "frame/messages.h"
 #include "frame/platform.h"
 #include "frame/work.h"
-#include "driver/driver.h"
 
 static_assert(sizeof(HH_WINTYPE) == 280, "the HTML Help window type record is 280 bytes");
 static_assert(sizeof(*HH_WINTYPE{}.pszType) == 1, "window type texts are ANSI");

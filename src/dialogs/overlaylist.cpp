@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frame/messages.h"
 #include "formdb/texts.h"
+#include "frame/messages.h"
 
 namespace kx {
 

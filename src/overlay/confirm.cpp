@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "formdb/texts.h"
 #include "frame/messageids.h"
 #include "frame/paths.h"
-#include "formdb/texts.h"
 
 namespace kx {
 

@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/driver.h"
 #include "frame/bytes.h"
 #include "frame/messages.h"
 #include "frame/module.h"
-#include "driver/driver.h"
 #include "printercomm/fmi.h"
 #include "printercomm/forminfo.h"
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "driver/driver.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "frame/bytes.h"
 #include "frame/filehelpers.h"
 #include "frame/work.h"
-#include "driver/driver.h"
 #include "printercomm/fmi.h"
 
 namespace kx {

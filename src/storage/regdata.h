@@ -6,9 +6,9 @@
 
 #include "formdb/overlayentry.h"
 #include "kxform.h"
+#include "formdb/texts.h"
 #include "frame/callcodes.h"
 #include "frame/clock.h"
-#include "formdb/texts.h"
 
 namespace kx {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "frame/module.h"
 #include "driver/driver.h"
+#include "frame/module.h"
 #include "support/wintest.h"
 
 namespace {

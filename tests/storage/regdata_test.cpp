@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "driver/driver.h"
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/overlayentry.h"
 #include "frame/module.h"
-#include "driver/driver.h"
 #include "printercomm/fmi.h"
 #include "storage/regdata.h"
 #include "support/hostdriver.h"

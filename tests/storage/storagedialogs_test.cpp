@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "printercomm/port.h"
 #include "dialogs/storagedialogs.h"
+#include "printercomm/port.h"
 
 namespace {
 

@@ -12,26 +12,26 @@
 #include <vector>
 
 #include "formtool.h"
+#include "driver/driver.h"
 #include "frame/messages.h"
 #include "frame/paths.h"
 #include "overlay/confirm.h"
-#include "driver/driver.h"
 
 namespace formtool {
 namespace {
 
 const char *Why(uint32_t id) {
     switch (id) {
-        case 401: return "no memory for the work area";
-        case 414: return "the form holds as many overlays as the configured range allows";
-        case 420: return "the printer could not be asked about its stored form";
-        case 600: return "no form for printing is selected";
-        case 601: return "no form for recording is selected";
-        case 603: return "no overlay of the form fits the driver's settings";
-        case 604: return "an overlay of the same resolution and print mode exists and would be replaced";
-        case 605: return "an overlay of the form differs in orientation or paper size";
-        case 607: return "the printer does not hold the stored form";
-        case 611: return "the directory of the form's files does not exist";
+        case kx::kMsgMemory: return "no memory for the work area";
+        case kx::kMsgRoomForOverlays: return "the form holds as many overlays as the configured range allows";
+        case kx::kMsgConnectContinue: return "the printer could not be asked about its stored form";
+        case kx::kMsgNoFormChange: return "no form for printing is selected";
+        case kx::kMsgNoFormCreate: return "no form for recording is selected";
+        case kx::kMsgNotFoundChange: return "no overlay of the form fits the driver's settings";
+        case kx::kMsgOverwriteOverlay: return "an overlay of the same resolution and print mode exists and would be replaced";
+        case kx::kMsgSettingsDiffer: return "an overlay of the form differs in orientation or paper size";
+        case kx::kMsgFormNotRegistered: return "the printer does not hold the stored form";
+        case kx::kMsgNoDirectory: return "the directory of the form's files does not exist";
     }
     return "";
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "formtool.h"
-#include "frame/module.h"
 #include "driver/driver.h"
+#include "frame/module.h"
 #include "printercomm/fmi.h"
 #include "printercomm/port.h"
 #include "storage/jobs.h"
