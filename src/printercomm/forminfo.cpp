@@ -246,7 +246,7 @@ int GetPrinterFormInfo(void *owner, const char *printer, const char *libraryFile
         if (ReadStoredFormsOverSnmp(printer, *lib, kind, block, count, &recordsFailed)) return 1;
         // As the filling pass of a count and a fill, a failure once the names are in shows 419.
         if (recordsFailed) {
-            ShowMessage(owner, 419);
+            ShowMessage(owner, kMsgCannotConnect);
             *shown = true;
         }
         return 0;
