@@ -128,6 +128,12 @@ bool RemoveThroughLayer(const char *path) {
     return DeleteOutsideGuard(path);
 }
 
+// A platform error kept again after a step whose failure is no failure of the call.
+void PutBack(const PlatformError &before) {
+    if (before.failure == PlatformFailure::None) ClearPlatformError();
+    else NotePlatformError(before.call, before.name, before.item[0] ? before.item : nullptr, before.code);
+}
+
 bool Exists(const char *path) {
     uint32_t size = 0;
     return QueryFileSize(path, &size);
@@ -419,10 +425,7 @@ File *GuardOpen(const char *path, FileMode mode, FileOpener through) {
     // The try leaves no platform error behind when the name is there: that is no failure.
     PlatformError before = LastPlatformError();
     File *f = through(path, FileMode::CreateNew);
-    if (!f && LastPlatformError().failure == PlatformFailure::Exists) {
-        if (before.failure == PlatformFailure::None) ClearPlatformError();
-        else NotePlatformError(before.call, before.name, before.item[0] ? before.item : nullptr, before.code);
-    }
+    if (!f && LastPlatformError().failure == PlatformFailure::Exists) PutBack(before);
     if (f) {
         t = TouchedFile(path);
         t->created = true;
@@ -676,7 +679,17 @@ bool Recover(File *journal) {
 
 bool LookAtJournal() {
     uint32_t size = 0;
-    if (!QueryFileSize(g.journalPath, &size) || size == 0) return true;
+    if (!QueryFileSize(g.journalPath, &size)) {
+        // No journal yet (a database no change of this library has touched): it is made empty
+        // now, where that may be done, so that later calls find it at once (a look for a name
+        // that is not there costs far more than one that is).
+        PlatformError before = LastPlatformError();
+        File *made = OpenUnguarded(g.journalPath, FileMode::Shared);
+        if (made) Close(made);
+        else PutBack(before);
+        return true;
+    }
+    if (size == 0) return true;
     File *j = OpenUnguarded(g.journalPath, FileMode::Shared);
     if (!j) return false;
     bool ok = Recover(j);

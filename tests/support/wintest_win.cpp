@@ -90,7 +90,14 @@ ToolRun Formtool(const std::string &arguments) {
     PROCESS_INFORMATION pi{};
     std::string command = "\"" + BinDir() + "\\formtool.exe\" " + arguments;
     ToolRun r{999, ""};
-    if (CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    // A start refused under a heavily loaded machine is tried once more before it counts.
+    BOOL started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    DWORD error = started ? 0 : GetLastError();
+    if (!started) {
+        Sleep(500);
+        started = CreateProcessA(nullptr, &command[0], nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+    }
+    if (started) {
         WaitForSingleObject(pi.hProcess, INFINITE);
         GetExitCodeProcess(pi.hProcess, &r.status);
         CloseHandle(pi.hThread);
@@ -99,6 +106,8 @@ ToolRun Formtool(const std::string &arguments) {
     CloseHandle(out);
     auto bytes = ReadBytes(outPath);
     r.out.assign(bytes.begin(), bytes.end());
+    if (!started) r.out += "formtool could not be started (error " + std::to_string(GetLastError()) + ")\n";
+    else if (error) r.out += "formtool started at the second try (the first failed with error " + std::to_string(error) + ")\n";
     return r;
 }
 
