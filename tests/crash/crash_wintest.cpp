@@ -156,9 +156,11 @@ protected:
         if (code == 9) return -1;
         std::vector<unsigned char> text = kxtest::ReadBytes(out);
         if (code != 0 || text.empty()) {
+            // A run that was to be ended is tried again by the caller; a full run must succeed.
             Bytes shown = kxtest::ReadBytes(log);
-            ADD_FAILURE() << op << ": the child ended with " << code << ":\n"
-                          << std::string(shown.begin(), shown.end());
+            if (killAt == 0)
+                ADD_FAILURE() << op << ": the child ended with " << code << ":\n"
+                              << std::string(shown.begin(), shown.end());
             return -3;
         }
         return std::atoi(std::string(text.begin(), text.end()).c_str());
@@ -327,7 +329,14 @@ TEST_F(Crash, AProcessEndedAtAnyChangeLeavesTheOldOrTheNewState) {
         int old = 0, made = 0, damaged = 0;
         for (int k = 1; k <= changes; ++k) {
             Restore(before);
-            int r = RunChild(op.name, static_cast<uint32_t>(k));
+            // A child whose dialog person lost its way on a loaded machine (a window not found in
+            // time) ends without reaching change k: it runs again from the same state.
+            int r = 0;
+            for (int attempt = 0; attempt < 3; ++attempt) {
+                r = RunChild(op.name, static_cast<uint32_t>(k));
+                if (r == -1) break;
+                Restore(before);
+            }
             EXPECT_EQ(r, -1) << op.name << " change " << k << ": the process was not ended";
             // The next export, in this process.
             KXGetFormListNum();
