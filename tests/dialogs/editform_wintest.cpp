@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "../formdb/dbfiles.h"
 #include "dialogs/editform.inc"
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
@@ -21,6 +20,7 @@
 #include "formdb/profile.h"
 #include "frame/bytes.h"
 #include "kxform.h"
+#include "support/dbfiles.h"
 #include "support/dialogdriver.h"
 #include "support/dialogfixture.h"
 #include "support/settings.h"
