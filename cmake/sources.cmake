@@ -7,7 +7,9 @@ set(KX_WIN_SOURCES ${KX_ALL_SOURCES})
 list(FILTER KX_WIN_SOURCES INCLUDE REGEX "_win\\.cpp$")
 set(KX_POSIX_SOURCES ${KX_ALL_SOURCES})
 list(FILTER KX_POSIX_SOURCES INCLUDE REGEX "_posix\\.cpp$")
-# Files that only the DLL itself holds: the entry point and the exports.
+# Files that only the DLL itself holds, never the test programs: the entry point, the
+# diagnostics block and two thin export files. Most exports (extern "C" ... KXAPI) live beside
+# the code they call, in files of the other sets, so that the tests reach them in kxcore.
 set(KX_DLL_SOURCES ${KX_ALL_SOURCES})
 list(FILTER KX_DLL_SOURCES INCLUDE REGEX "_dll\\.cpp$")
 

@@ -32,4 +32,18 @@ for d in */; do
     done
 done
 [ $status -eq 0 ] && echo "layers: no include points up ($layers)"
+# The tests and tools see src/ and tests/ as include roots: an include that starts with a
+# layer's folder must name a library header, so that a test's own helper (kept under
+# tests/support/) never passes for one.
+cd "$top"
+for f in $(find tests tools -name '*.cpp' -o -name '*.h' -o -name '*.c'); do
+    for inc in $(grep -ho '#include "[a-z]*/[^"]*"' "$f" | sed 's/#include "//; s/"$//'); do
+        [ "$(rank "${inc%%/*}")" -lt 0 ] && continue
+        if [ ! -f "src/$inc" ]; then
+            echo "$f: includes $inc, which is no library header (test helpers go to tests/support/)"
+            status=1
+        fi
+    done
+done
+[ $status -eq 0 ] && echo "layers: every layer include of the tests and tools is a library header"
 exit $status

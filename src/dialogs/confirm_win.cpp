@@ -178,8 +178,6 @@ int ConfirmWithLibrary(HWND owner, int16_t code, const ConfirmContext &context, 
     return RunConfirmation(in, world);
 }
 
-int AskWarningYesNo(HWND owner, uint32_t id) { return AskText(owner, id, kStyleWarningQuestion); }
-
 }  // namespace kx
 
 extern "C" int KXAPI KXSetFormConfirmEx(HWND owner, int16_t callCode, ConfirmContext *context) {

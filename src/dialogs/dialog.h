@@ -141,15 +141,14 @@ struct OpenFileRequest {
 };
 
 // Sets up a request of a kind. field is the text of the calling dialog's file field (file
-// kinds) or of its "Save to" field (directory kind). osClass is GetOsVersionClass(): the
-// Explorer style and its hook are used on Windows NT 4.0 (0x12) only.
+// kinds) or of its "Save to" field (directory kind). Every kind uses the classic dialog with
+// ClassicFileHookProc.
 void PrepareOpenFileRequest(OpenFileRequest *request, OpenFileKind kind, HWND owner,
-                            const char *field, uint16_t osClass);
+                            const char *field);
 // Runs the system open dialog over a request, loading comdlg32 for the call. The dialog's
 // result; 0 when cancelled or when comdlg32 or its entry point cannot be had.
 BOOL RunOpenFileDialog(OPENFILENAMEA *request);
 UINT_PTR CALLBACK ClassicFileHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
-UINT_PTR CALLBACK ExplorerFileHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The calling dialog's road: the request over the field's text, the system dialog, and on
 // success the chosen path (file kinds) or directory into the field and the directory

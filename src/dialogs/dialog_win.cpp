@@ -163,8 +163,6 @@ void ShowDialogMessageNumber(HWND dialog, uint32_t messageId, long number) {
 
 namespace {
 
-constexpr uint16_t kWindowsNt4 = 0x12;
-
 // The filter list: the two texts, each with its terminator, and an empty text after them.
 void BuildFilter(char *out261) {
     std::memset(out261, 0, 261);
@@ -180,7 +178,7 @@ void BuildFilter(char *out261) {
 }  // namespace
 
 void PrepareOpenFileRequest(OpenFileRequest *request, OpenFileKind kind, HWND owner,
-                            const char *field, uint16_t osClass) {
+                            const char *field) {
     std::memset(request, 0, sizeof *request);
     OPENFILENAMEA &ofn = request->ofn;
     ofn.lStructSize = sizeof(OPENFILENAMEA);  // 152
@@ -209,12 +207,7 @@ void PrepareOpenFileRequest(OpenFileRequest *request, OpenFileKind kind, HWND ow
     if (!request->directory[0]) GetCurrentDirSetting(request->directory);
     ofn.Flags = OFN_PATHMUSTEXIST | OFN_ENABLEHOOK | OFN_HIDEREADONLY;
     if (kind == OpenFileKind::ExistingFile) ofn.Flags |= OFN_FILEMUSTEXIST;
-    if (osClass == kWindowsNt4) {
-        ofn.Flags |= OFN_EXPLORER;
-        ofn.lpfnHook = ExplorerFileHookProc;
-    } else {
-        ofn.lpfnHook = ClassicFileHookProc;
-    }
+    ofn.lpfnHook = ClassicFileHookProc;
 }
 
 BOOL RunOpenFileDialog(OPENFILENAMEA *request) {
@@ -258,27 +251,10 @@ UINT_PTR CALLBACK ClassicFileHookProc(HWND dialog, UINT message, WPARAM wParam, 
     return 1;
 }
 
-UINT_PTR CALLBACK ExplorerFileHookProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_INITDIALOG) {
-        auto *ofn = reinterpret_cast<OPENFILENAMEA *>(lParam);
-        ::SetWindowLongPtrA(dialog, DWLP_USER, ofn ? ofn->lCustData : 0);
-        return 0;
-    }
-    if (FileNameOkMessage == 0 || message != FileNameOkMessage) return 0;
-    auto *ofn = reinterpret_cast<OPENFILENAMEA *>(lParam);
-    if (!ofn || !ofn->lpstrFile) return 0;
-    if (AcceptsChosenFileName(ofn->lpstrFile, FilterMentionsKzc(ofn->lpstrFilter))) return 0;
-    // The hook's dialog is a child of the Explorer-style dialog, which owns the message.
-    HWND owner = ::GetParent(dialog);
-    ShowMessage(owner ? owner : dialog, kMsgBadFileName);
-    ::SetWindowLongPtrA(dialog, DWLP_MSGRESULT, 1);
-    return 1;
-}
-
 bool ChooseIntoField(HWND dialog, int fieldId, OpenFileKind kind, OpenFileRequest *request) {
     char field[261] = "";
     GetItemTextLimited(dialog, fieldId, field, 260);
-    PrepareOpenFileRequest(request, kind, dialog, field, GetOsVersionClass());
+    PrepareOpenFileRequest(request, kind, dialog, field);
     if (!RunOpenFileDialog(&request->ofn)) return false;
     if (kind == OpenFileKind::Directory) {
         SetItemText(dialog, fieldId, request->directory);

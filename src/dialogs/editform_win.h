@@ -66,7 +66,7 @@ struct EditFormContext {
 
     OpenFileRequest open{};
     FormNameBrowse browse{};
-    char text[3][261] = {};
+    char typedName[261] = {};  // Register Existing Form: the name field's text
     char deviceName[25] = {};
 };
 

@@ -78,7 +78,7 @@ void ShowSideButtons(HWND dlg, const EditFormContext *c) {
 
 void ShowExistingFormState(HWND dlg, EditFormContext *c, bool *existing) {
     int32_t number = 0;
-    bool found = c->formCount > 0 && FindFormIdByName(c->text[0], &number) == 1 && number > 0;
+    bool found = c->formCount > 0 && FindFormIdByName(c->typedName, &number) == 1 && number > 0;
     HWND description = ::GetDlgItem(dlg, IDC_RF_DESCRIPTION);
     if (found) {
         Reveal(dlg, IDC_RF_SIDE_TEXT, true);
@@ -86,7 +86,7 @@ void ShowExistingFormState(HWND dlg, EditFormContext *c, bool *existing) {
             ShowItem(dlg, id, false);
         ::SendMessageA(description, EM_SETREADONLY, TRUE, 0);
         char name[25] = "", text[250] = "", group[261] = "";
-        CopyText(name, sizeof name, c->text[0]);
+        CopyText(name, sizeof name, c->typedName);
         int side = FindFormRecord(number, name, text, group, nullptr, nullptr);
         c->selected = number;
         c->formSide = static_cast<uint16_t>(side);
@@ -163,7 +163,7 @@ void OnInit(HWND dlg, EditFormContext *c) {
         SetItemText(dlg, IDC_RF_FILE_ORIENTATION, "");
     }
     g_existing = false;
-    c->text[0][0] = 0;
+    c->typedName[0] = 0;
     SetItemText(dlg, IDC_RF_NAME, "");  // shows the state of an empty, new name
     ShowExistingFormState(dlg, c, &g_existing);
 }
@@ -319,7 +319,7 @@ INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM, DialogRecord *rec
         switch (LOWORD(wParam)) {
         case IDC_RF_NAME:
             if (HIWORD(wParam) == EN_CHANGE) {
-                GetItemTextLimited(dlg, IDC_RF_NAME, c->text[0], 260);
+                GetItemTextLimited(dlg, IDC_RF_NAME, c->typedName, 260);
                 ShowExistingFormState(dlg, c, &g_existing);
             }
             return TRUE;

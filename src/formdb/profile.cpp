@@ -98,7 +98,7 @@ bool GetProfilePath(char *out261) {
 
 void DefaultCurrentDir(uint16_t osClass, const char *systemDir, const char *currentDir,
                        char *out261) {
-    if (osClass == 2 || osClass == 0x12 || osClass == 0x13) {
+    if (osClass == 0x13) {
         CopyText(out261, kPathSize, systemDir);
         return;
     }

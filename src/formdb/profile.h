@@ -65,8 +65,9 @@ struct DriverSettings {
 };
 void ReadDriverSettings(bool forms, DriverSettings *out);
 void ClampOverlayRange(NumberRange *range);
-// The directory that CURRENTDIR starts as: the system directory on the classes 2, 0x12 and
-// 0x13, otherwise the current directory cut to its drive root.
+// The directory that CURRENTDIR starts as: the system directory on class 0x13 (NT 5: the x64
+// editions of Windows XP and Server 2003), otherwise the current directory cut to its drive
+// root.
 void DefaultCurrentDir(uint16_t osClass, const char *systemDir, const char *currentDir,
                        char *out261);
 

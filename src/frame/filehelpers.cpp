@@ -3,8 +3,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <memory>
-#include <new>
 
 #include "frame/platform.h"
 
@@ -31,8 +29,6 @@ uint16_t GetOsVersionClass() {
     return OsVersionClassOf(ok, platformId, major);
 }
 
-bool UsesPlatformCopy(uint16_t osClass) { return osClass == 0 || (osClass & 0x10) != 0; }
-
 int FileExists(const char *path) {
     if (!path || !*path) return 0;
     if (std::strlen(path) == 3) return DriveTypeOf(path) >= 2 ? 1 : 0;
@@ -45,74 +41,17 @@ void ForceDeleteFile(const char *path) {
     if (SetAttributesNormal(path)) DeletePath(path);
 }
 
-namespace {
-
-constexpr uint32_t kPiece = 5120;
-
-// Copies the whole source into a newly made destination through one 5120-byte buffer.
-// Every read and write is checked; a failed copy leaves no destination behind.
-bool CopyByHand(const char *source, const char *destination, bool *sourceOpened) {
-    std::unique_ptr<unsigned char[]> buffer(new (std::nothrow) unsigned char[kPiece]);
-    if (!buffer) return false;
-    FileOwner in(OpenFile(source, FileMode::Read));
-    *sourceOpened = static_cast<bool>(in);
-    if (!in) return false;
-    uint32_t length = 0;
-    if (!GetSize(in.get(), &length) || !Seek(in.get(), 0)) return false;
-    if (FileExists(destination)) {
-        SetAttributesNormal(destination);
-        DeletePath(destination);
-    }
-    FileOwner out(OpenFile(destination, FileMode::Create));
-    if (!out) return false;
-    bool ok = true;
-    while (length > 0) {
-        uint32_t n = length < kPiece ? length : kPiece;
-        uint32_t got = 0;
-        if (!ReadSome(in.get(), buffer.get(), n, &got) || got != n ||
-            !WriteHere(out.get(), buffer.get(), n)) {
-            ok = false;
-            break;
-        }
-        length -= n;
-    }
-    out.reset();
-    if (!ok) ForceDeleteFile(destination);
-    return ok;
-}
-
-}  // namespace
-
-int CopyWholeFileForClass(uint16_t osClass, const char *source, const char *destination) {
-    if (UsesPlatformCopy(osClass)) {
-        SetAttributesNormal(source);
-        if (!CopyFileNoReplace(source, destination)) return 0;
-        SetAttributesNormal(destination);
-        return 1;
-    }
-    bool opened = false;
-    return CopyByHand(source, destination, &opened) ? 1 : 0;
-}
-
 int CopyWholeFile(const char *source, const char *destination) {
-    return CopyWholeFileForClass(GetOsVersionClass(), source, destination);
-}
-
-int MoveFileReplacingForClass(uint16_t osClass, const char *source, const char *destination) {
-    if (UsesPlatformCopy(osClass)) {
-        SetAttributesNormal(source);
-        SetAttributesNormal(destination);
-        return MoveFileReplace(source, destination) ? 1 : 0;
-    }
-    bool opened = false;
-    if (!CopyByHand(source, destination, &opened)) return 0;
     SetAttributesNormal(source);
-    DeletePath(source);
+    if (!CopyFileNoReplace(source, destination)) return 0;
+    SetAttributesNormal(destination);
     return 1;
 }
 
 int MoveFileReplacing(const char *source, const char *destination) {
-    return MoveFileReplacingForClass(GetOsVersionClass(), source, destination);
+    SetAttributesNormal(source);
+    SetAttributesNormal(destination);
+    return MoveFileReplace(source, destination) ? 1 : 0;
 }
 
 uint32_t FreeBytesOf(uint32_t sectorsPerCluster, uint32_t bytesPerSector, uint32_t freeClusters) {

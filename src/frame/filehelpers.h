@@ -12,17 +12,13 @@ namespace kx {
 uint16_t OsVersionClassOf(bool queried, uint32_t platformId, uint32_t majorVersion);
 uint16_t GetOsVersionClass();
 
-// Whether the platform's own copy and move functions serve for a class. The NT family does;
-// so does class 0, which is what every current Windows reports: the results are the same
-// either way and the platform's functions report their failures.
-bool UsesPlatformCopy(uint16_t osClass);
-
 int FileExists(const char *path);
 void ForceDeleteFile(const char *path);
+// The copy and the move use the platform's own functions: every Windows an x64 DLL runs on is
+// of the NT family. The copy refuses an existing destination; the move replaces one, also a
+// read-only one, and works across volumes. 1, or 0 when the platform's function fails.
 int CopyWholeFile(const char *source, const char *destination);
-int CopyWholeFileForClass(uint16_t osClass, const char *source, const char *destination);
 int MoveFileReplacing(const char *source, const char *destination);
-int MoveFileReplacingForClass(uint16_t osClass, const char *source, const char *destination);
 uint32_t GetFreeDiskBytes(const char *path);
 uint32_t FreeBytesOf(uint32_t sectorsPerCluster, uint32_t bytesPerSector, uint32_t freeClusters);
 

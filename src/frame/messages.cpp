@@ -48,11 +48,4 @@ int ShowMessageText(void *owner, const char *text, uint32_t style) {
     return ShowBox(owner, MessageText, MessageCaption, style);
 }
 
-uint32_t RegisterMessageDynamic(const char *name) {
-    ModuleOwner user(LoadModule("USER32.DLL"));
-    if (!user) return 0;
-    auto proc = FindEntryAs<uint32_t (*)(const char *)>(user.get(), "RegisterWindowMessageA");
-    return proc ? proc(name) : 0;
-}
-
 }  // namespace kx

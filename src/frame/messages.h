@@ -46,8 +46,4 @@ int ShowMessageText(void *owner, const char *text, uint32_t style);
 // A text with "%ld" (413, 414) formatted with a number and shown with the stop icon.
 void ShowMessageNumber(void *owner, uint32_t id, long number);
 
-// The id of a registered window message by name, loading the user interface library only for
-// the call; 0 when it cannot be had.
-uint32_t RegisterMessageDynamic(const char *name);
-
 }  // namespace kx

@@ -3,7 +3,6 @@
 namespace kx {
 
 uint32_t PendingMessageId = 0;
-uint32_t FileNameOkMessage = 0;
 char MessageText[256];
 char MessageCaption[256];
 

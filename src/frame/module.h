@@ -7,9 +7,6 @@
 
 namespace kx {
 
-// Id of the registered window message "commdlg_FileNameOK"; 0 when not registered.
-extern uint32_t FileNameOkMessage;
-
 // Text and caption of the message box being shown.
 extern char MessageText[256];
 extern char MessageCaption[256];

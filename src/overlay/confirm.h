@@ -99,8 +99,6 @@ int ConfirmWithLibrary(HWND owner, int16_t code, const ConfirmContext &context, 
 // (Yes: back to the settings) or 2 (No); -1 when it cannot be shown.
 INT_PTR ShowNotFoundDialog(HWND owner, const char *printerName, const char *driverModule,
                            const OverlaySettings *settings, const OverlaySettings *formSettings);
-// A Yes/No question with the exclamation icon, captioned "Form Overlay"; the box's answer.
-int AskWarningYesNo(HWND owner, uint32_t id);
 #endif
 
 }  // namespace kx

@@ -216,10 +216,7 @@ TEST_F(CodePage932, AddChangeAndDeleteFormsWithDoubleByteNamesAndFolders) {
     OpenRequest<FormSettingsRequest>(
         KX_EXPORT(KXCreateFormDlgEx), &number,
         [&](Person &p) {
-            Window d = p.Find("Form Settings");
-            ASSERT_TRUE(d);
-            d.Click(IDC_FS_ADD);
-            Window a = p.Find("Add Form");
+            auto [d, a] = p.OpenChild("Form Settings", IDC_FS_ADD, "Add Form");
             ASSERT_TRUE(a);
             SetWindowTextA(a.Item(IDC_NF_NAME), first.c_str());
             SetWindowTextA(a.Item(IDC_NF_DIRECTORY), made.c_str());

@@ -201,9 +201,7 @@ int OpenEditForm(const std::string &driver, OverlaySettings *settings, HelpWindo
 // recordings.
 void DeleteFormData(const std::string &driver, OverlaySettings *settings, HelpWindowState *help, bool overlays) {
     OpenEditForm(driver, settings, help, [overlays](Person &p) {
-        Window d = p.Find("Edit Form");
-        d.Click(IDC_EF_DELETE);
-        Window x = p.Find("Delete Form data");
+        auto [d, x] = p.OpenChild("Edit Form", IDC_EF_DELETE, "Delete Form data");
         if (overlays) {
             x.Click(IDC_DF_OVERLAYS);
             x.Select(IDC_DF_LIST, 0);
@@ -256,9 +254,7 @@ std::vector<Operation> Operations(const std::string &forms, const std::string &o
         {"rename and move a form (Change Form)",
          [driver, settings, help, other](Crash &, kxtest::DialogTest &) {
              OpenEditForm(driver, settings, help, [other](Person &p) {
-                 Window d = p.Find("Edit Form");
-                 d.Click(IDC_EF_CHANGE);
-                 Window c = p.Find("Change Form");
+                 auto [d, c] = p.OpenChild("Edit Form", IDC_EF_CHANGE, "Change Form");
                  SetWindowTextA(c.Item(IDC_CF_NAME), "Letters");
                  SetWindowTextA(c.Item(IDC_CF_DIRECTORY), other.c_str());
                  c.Click(IDOK);
@@ -276,9 +272,7 @@ std::vector<Operation> Operations(const std::string &forms, const std::string &o
              r.formNumber = &number;
              DriveDialogs([&] { return KXCreateFormDlgEx(nullptr, -111, &r, help); },
                           [](Person &p) {
-                              Window d = p.Find("Form Settings");
-                              d.Click(IDC_FS_ADD);
-                              Window a = p.Find("Add Form");
+                              auto [d, a] = p.OpenChild("Form Settings", IDC_FS_ADD, "Add Form");
                               a.Type(IDC_NF_NAME, "Added");
                               a.Click(IDOK);
                               p.Gone("Add Form");

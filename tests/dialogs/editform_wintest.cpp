@@ -13,7 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "../formdb/dbfiles.h"
 #include "dialogs/editform.inc"
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
@@ -21,6 +20,7 @@
 #include "formdb/profile.h"
 #include "frame/bytes.h"
 #include "kxform.h"
+#include "support/dbfiles.h"
 #include "support/dialogdriver.h"
 #include "support/dialogfixture.h"
 #include "support/settings.h"
@@ -526,10 +526,7 @@ TEST_F(EditForm, DeleteMarksRowsByClickAndSpaceButNotByArrowKeys) {
     Files before = Snapshot();
     int32_t number = form;
     int result = Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
-        d.Click(IDC_EF_DELETE);
-        Window x = p.Find("Delete Form data");
+        auto [d, x] = p.OpenChild("Edit Form", IDC_EF_DELETE, "Delete Form data");
         ASSERT_TRUE(x);
         EXPECT_TRUE(x.Checked(IDC_DF_FORM));
         EXPECT_FALSE(x.Enabled(IDC_DF_LIST));
@@ -580,11 +577,9 @@ TEST_F(EditForm, DeletingAFormRemovesItAndItsFilesAndTheNumberBecomesZero) {
     Files before = Snapshot();
     int32_t number = form;
     int result = Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
         // Cancel changes nothing.
-        d.Click(IDC_EF_DELETE);
-        Window x = p.Find("Delete Form data");
+        auto [d, x] = p.OpenChild("Edit Form", IDC_EF_DELETE, "Delete Form data");
+        ASSERT_TRUE(x);
         x.Click(IDCANCEL);
         EXPECT_TRUE(p.Gone("Delete Form data"));
         EXPECT_EQ(Snapshot(), before);
@@ -614,10 +609,8 @@ TEST_F(EditForm, AFormWithAnEditorFileIsNotDeleted) {
     Files before = Snapshot();
     int32_t number = form;
     Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
-        d.Click(IDC_EF_DELETE);
-        Window x = p.Find("Delete Form data");
+        auto [d, x] = p.OpenChild("Edit Form", IDC_EF_DELETE, "Delete Form data");
+        ASSERT_TRUE(x);
         x.Click(IDOK);
         EXPECT_EQ(p.Answer("Form Overlay").text, Message(620));
         x.Click(IDCANCEL);
@@ -635,10 +628,7 @@ TEST_F(EditForm, DeletingAFileAsksAndAFileHeldOpenIsReportedAndKept) {
     int32_t number = device;
     HANDLE held = INVALID_HANDLE_VALUE;
     int result = Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
-        d.Click(IDC_EF_DELETE);
-        Window x = p.Find("Delete Form data");
+        auto [d, x] = p.OpenChild("Edit Form", IDC_EF_DELETE, "Delete Form data");
         ASSERT_TRUE(x);
         EXPECT_FALSE(x.Visible(IDC_DF_FORM));
         EXPECT_FALSE(x.Visible(IDC_DF_OVERLAYS));
@@ -701,10 +691,7 @@ TEST_F(EditForm, ChangeFormRenamesRefusesBadNamesAndMovesTheFilesWhole) {
     std::string group = Group(invoice);
     int32_t number = invoice;
     int result = Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
-        d.Click(IDC_EF_CHANGE);
-        Window c = p.Find("Change Form");
+        auto [d, c] = p.OpenChild("Edit Form", IDC_EF_CHANGE, "Change Form");
         ASSERT_TRUE(c);
         EXPECT_EQ(c.Text(IDC_CF_NAME), "Invoice");
         EXPECT_EQ(c.Text(IDC_CF_DESCRIPTION), "monthly");
@@ -779,10 +766,7 @@ TEST_F(EditForm, ChangeFormThatCannotWriteTheRecordMovesTheFilesBackAndSaysSo) {
     Files before = Snapshot();
     int32_t number = invoice;
     Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
-        d.Click(IDC_EF_CHANGE);
-        Window c = p.Find("Change Form");
+        auto [d, c] = p.OpenChild("Edit Form", IDC_EF_CHANGE, "Change Form");
         ASSERT_TRUE(c);
         SetDirectory(c, IDC_CF_DIRECTORY, other);
         // Another reader of the form name list: the record cannot be updated.
@@ -812,10 +796,7 @@ TEST_F(EditForm, ChangeFormOnAFileRenamesMovesAndRewritesItsHeader) {
     Files before = Snapshot();
     int32_t number = device;
     Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
-        d.Click(IDC_EF_CHANGE);
-        Window c = p.Find("Change Form");
+        auto [d, c] = p.OpenChild("Edit Form", IDC_EF_CHANGE, "Change Form");
         ASSERT_TRUE(c);
         EXPECT_TRUE(c.Visible(IDC_CF_FILE_LABEL));
         EXPECT_FALSE(c.Visible(IDC_CF_NAME_LABEL));
@@ -875,10 +856,7 @@ TEST_F(EditForm, ChangeFormAssignsAndClearsAPaperSourceAndADescriptionChangeKeep
         Open(
             &number,
             [&](Person &p) {
-                Window d = p.Find("Edit Form");
-                ASSERT_TRUE(d);
-                d.Click(IDC_EF_CHANGE);
-                Window c = p.Find("Change Form");
+                auto [d, c] = p.OpenChild("Edit Form", IDC_EF_CHANGE, "Change Form");
                 ASSERT_TRUE(c);
                 act(c);
                 c.Click(IDOK);
@@ -1156,10 +1134,7 @@ TEST_F(EditForm, AFormWithoutOverlayDataOffersOnlyDeletingTheForm) {
     int32_t empty = AddForm("Empty", "");
     int32_t number = empty;
     Open(&number, [&](Person &p) {
-        Window d = p.Find("Edit Form");
-        ASSERT_TRUE(d);
-        d.Click(IDC_EF_DELETE);
-        Window x = p.Find("Delete Form data");
+        auto [d, x] = p.OpenChild("Edit Form", IDC_EF_DELETE, "Delete Form data");
         ASSERT_TRUE(x);
         EXPECT_TRUE(x.Checked(IDC_DF_FORM));
         EXPECT_FALSE(x.Enabled(IDC_DF_OVERLAYS));
@@ -1192,10 +1167,7 @@ TEST_F(EditForm, DeletingWhileAnotherProcessHoldsTheFilesFailsWithItsMessageAndL
         ASSERT_NE(reader, INVALID_HANDLE_VALUE);
         int32_t number = form;
         Open(&number, [&](Person &p) {
-            Window d = p.Find("Edit Form");
-            ASSERT_TRUE(d);
-            d.Click(IDC_EF_DELETE);
-            Window x = p.Find("Delete Form data");
+            auto [d, x] = p.OpenChild("Edit Form", IDC_EF_DELETE, "Delete Form data");
             ASSERT_TRUE(x);
             if (c.overlays) {
                 x.Click(IDC_DF_OVERLAYS);

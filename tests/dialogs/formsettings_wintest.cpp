@@ -554,9 +554,7 @@ TEST_F(FormSettings, BrowseChoosesAFileAndShowsItsDescription) {
     ASSERT_EQ(kx::SetCurrentDirSetting(elsewhere.c_str()), 1);
     int32_t number = 0;
     Open(&number, [&](Person &p) {
-        Window d = p.Find("Form Settings");
-        d.Click(IDC_FS_ADD);
-        Window f = p.Find("Form/File Settings");
+        auto [d, f] = p.OpenChild("Form Settings", IDC_FS_ADD, "Form/File Settings");
         f.Type(IDC_NL_FILE, forms + "\\x.kzp");  // the dialog starts in this file's directory
         f.Click(IDC_NL_BROWSE);
         Window o = p.Find("Open File");
@@ -583,9 +581,7 @@ TEST_F(FormSettings, AFileUpdatedInPlaceKeepsEveryOtherDeviceNumber) {
         int32_t number = 0;
         std::string name = "f" + std::to_string(i);
         Open(&number, [&](Person &p) {
-            Window d = p.Find("Form Settings");
-            d.Click(IDC_FS_ADD);
-            Window f = p.Find("Form/File Settings");
+            auto [d, f] = p.OpenChild("Form Settings", IDC_FS_ADD, "Form/File Settings");
             f.Type(IDC_NL_FILE, name);
             f.Click(IDOK);
             p.Gone("Form/File Settings");
@@ -610,9 +606,7 @@ TEST_F(FormSettings, AFileUpdatedInPlaceKeepsEveryOtherDeviceNumber) {
     // A new file now gets the next free number, not -2 again.
     number = 0;
     Open(&number, [&](Person &p) {
-        Window d = p.Find("Form Settings");
-        d.Click(IDC_FS_ADD);
-        Window f = p.Find("Form/File Settings");
+        auto [d, f] = p.OpenChild("Form Settings", IDC_FS_ADD, "Form/File Settings");
         f.Type(IDC_NL_FILE, "h");
         f.Click(IDOK);
         p.Gone("Form/File Settings");
@@ -712,9 +706,7 @@ TEST_F(FormSettings, TheDatabaseHeldByAnotherProcessFailsTheChildDialogsCleanly)
     ASSERT_NE(reader, INVALID_HANDLE_VALUE);
     int32_t number = 1;
     Open(&number, [&](Person &p) {
-        Window d = p.Find("Form Settings");
-        d.Click(IDC_FS_ADD);
-        Window a = p.Find("Add Form");
+        auto [d, a] = p.OpenChild("Form Settings", IDC_FS_ADD, "Add Form");
         a.Type(IDC_NF_NAME, "Beta");
         a.Click(IDOK);
         EXPECT_EQ(p.Answer("Form Overlay").text, "Failed to register form.");

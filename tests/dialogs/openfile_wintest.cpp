@@ -38,61 +38,46 @@ protected:
             kxtest::WriteText(f, "x");
         }
     }
-    void TearDown() override {
-        SetCurrentDirectoryA(saved_);
-        kx::FileNameOkMessage = 0;
-    }
+    void TearDown() override { SetCurrentDirectoryA(saved_); }
     char saved_[MAX_PATH] = "";
 };
 
-// The file name field of the dialog: the classic dialog's edit, or the Explorer style's box.
-int NameField(Window &d) { return d.Item(1148) ? 1148 : 1152; }
+// The file name field of the classic dialog.
+constexpr int kNameField = 1152;
 
-// The name rule, tried by a person on each hook: refused names keep the dialog open with
+// The name rule, tried by a person on the hook: refused names keep the dialog open with
 // message 411, an accepted one closes it with the full path in the request.
-void TryNames(uint16_t osClass, const char *title) {
+TEST_F(OpenFileDialog, TheClassicHookRefusesNamesWith411) {
     kx::OpenFileRequest request;
-    kx::PrepareOpenFileRequest(&request, kx::OpenFileKind::ExistingFile, nullptr, "C:\\OFT\\B.KZP",
-                               osClass);
+    kx::PrepareOpenFileRequest(&request, kx::OpenFileKind::ExistingFile, nullptr, "C:\\OFT\\B.KZP");
     EXPECT_EQ(request.ofn.lStructSize, 152u);
+    EXPECT_FALSE(request.ofn.Flags & OFN_EXPLORER);
+    EXPECT_EQ(request.ofn.lpfnHook, kx::ClassicFileHookProc);
     EXPECT_STREQ(request.file, "B.KZP");
     EXPECT_STREQ(request.directory, "C:\\OFT");
     INT_PTR ok = DriveDialogs([&] { return kx::RunOpenFileDialog(&request.ofn); }, [&](Person &p) {
         Window d = p.Find("Open File");
         ASSERT_TRUE(d);
-        d.Picture(std::string("open-") + title);
+        d.Picture("open-classic");
         for (const char *refused : {"_A.KZP", "A.TXT"}) {
-            d.Type(NameField(d), refused);
+            d.Type(kNameField, refused);
             d.Click(IDOK);
             BoxSeen box = p.Answer("Form Overlay");
             EXPECT_EQ(box.text, kCannotUse) << refused;
             EXPECT_EQ(box.icon, BoxIcon::Stop);
             EXPECT_TRUE(d.Exists()) << refused;
         }
-        d.Type(NameField(d), "A.kzp");
+        d.Type(kNameField, "A.kzp");
         d.Click(IDOK);
         p.Gone("Open File");
     });
-    EXPECT_EQ(ok, TRUE) << title;
-    EXPECT_STREQ(request.file, "C:\\OFT\\A.kzp") << title;
-}
-
-TEST_F(OpenFileDialog, TheClassicHookRefusesNamesWith411) { TryNames(0, "classic"); }
-
-TEST_F(OpenFileDialog, TheExplorerHookRefusesNamesWith411) {
-    // Windows NT 4.0: the Explorer style, and the message its hook answers, registered as the
-    // library does at start-up there.
-    kx::FileNameOkMessage = RegisterWindowMessageA("commdlg_FileNameOK");
-    kx::OpenFileRequest request;
-    kx::PrepareOpenFileRequest(&request, kx::OpenFileKind::ExistingFile, nullptr, "", 0x12);
-    EXPECT_TRUE(request.ofn.Flags & OFN_EXPLORER);
-    EXPECT_EQ(request.ofn.lpfnHook, kx::ExplorerFileHookProc);
-    TryNames(0x12, "explorer");
+    EXPECT_EQ(ok, TRUE);
+    EXPECT_STREQ(request.file, "C:\\OFT\\A.kzp");
 }
 
 TEST_F(OpenFileDialog, AnEmptyNameIsLeftToTheDialog) {
     kx::OpenFileRequest request;
-    kx::PrepareOpenFileRequest(&request, kx::OpenFileKind::NewFile, nullptr, "C:\\OFT\\", 0);
+    kx::PrepareOpenFileRequest(&request, kx::OpenFileKind::NewFile, nullptr, "C:\\OFT\\");
     EXPECT_FALSE(request.ofn.Flags & OFN_FILEMUSTEXIST);
     INT_PTR ok = DriveDialogs([&] { return kx::RunOpenFileDialog(&request.ofn); }, [&](Person &p) {
         Window d = p.Find("Open File");

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "../formdb/dbfiles.h"
 #include "dialogs/dialog.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
+#include "support/dbfiles.h"
+#include "support/dialogdriver.h"
 #include "support/faultfile.h"
 #include "support/settings.h"
-#include "support/dialogdriver.h"
 #include "support/wintest.h"
 
 namespace {

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <mutex>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "dialogs/formsettings.inc"
@@ -355,6 +357,43 @@ TEST_F(PrintTime, FileSelectionChecksTheFileAndSavesItAsTheDeviceOverlayForPrint
     EXPECT_EQ(Records().size(), 2u);
 }
 
+// The access keys of a dialog's controls ("&x" in their texts, "&&" being a plain "&"), each
+// with the text it comes from; a key that two controls share reaches only the first of them.
+std::vector<std::pair<char, std::string>> AccessKeys(HWND dialog) {
+    std::vector<std::pair<char, std::string>> keys;
+    EnumChildWindows(
+        dialog,
+        [](HWND child, LPARAM out) -> BOOL {
+            char text[256] = "";
+            GetWindowTextA(child, text, sizeof text);
+            for (const char *c = text; *c; ++c) {
+                if (*c != '&') continue;
+                if (c[1] == '&') {
+                    ++c;
+                    continue;
+                }
+                if (c[1]) {
+                    reinterpret_cast<std::vector<std::pair<char, std::string>> *>(out)->emplace_back(
+                        static_cast<char>(toupper(static_cast<unsigned char>(c[1]))), text);
+                }
+                break;
+            }
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&keys));
+    return keys;
+}
+
+void ExpectDistinctAccessKeys(HWND dialog) {
+    std::vector<std::pair<char, std::string>> keys = AccessKeys(dialog);
+    EXPECT_GE(keys.size(), 8u);
+    for (size_t i = 0; i < keys.size(); ++i) {
+        for (size_t j = i + 1; j < keys.size(); ++j) {
+            EXPECT_NE(keys[i].first, keys[j].first) << keys[i].second << " and " << keys[j].second;
+        }
+    }
+}
+
 TEST_F(PrintTime, OverlaySourceSavesAStoredFormWithItsSide) {
     int32_t recording = AddDevice("C", forms + "\\REC.KZP", 1);
     int32_t printing = AddDevice("P", std::string("\x01") + "FORM1", 1);
@@ -381,6 +420,7 @@ TEST_F(PrintTime, OverlaySourceSavesAStoredFormWithItsSide) {
             EXPECT_TRUE(d.Enabled(IDC_D2_PRINT_LIST));
             EXPECT_EQ(d.Item(IDC_D2_THUMBNAIL), nullptr);  // removed for the driver's -102
             EXPECT_TRUE(d.Checked(IDC_FRONT));
+            ExpectDistinctAccessKeys(d.Handle());
             d.Picture("detail2-storage");
             // A name the storage does not accept is refused, for Print Sample and for OK.
             SetWindowTextA(d.Item(IDC_D2_STORAGE_NAME), "bad name");

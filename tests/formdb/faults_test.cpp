@@ -1,5 +1,5 @@
 // The fault injection over the host's files (under the sanitizers).
-#include "faults.h"
+#include "support/dbfaults.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,2 +1,2 @@
 // The fault injection over Windows files, through the platform's own file layer.
-#include "faults.h"
+#include "support/dbfaults.h"

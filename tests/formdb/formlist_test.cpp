@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "formdb/formlist.h"
-#include "formdb/formlist_fixture.h"
 #include "frame/module.h"
 #include "kxform.h"
+#include "support/formlistfixture.h"
 #include "support/hosttest.h"
 
 namespace {

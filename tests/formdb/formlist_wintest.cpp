@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "formdb/formlist.h"
-#include "formdb/formlist_fixture.h"
 #include "frame/module.h"
 #include "frame/work.h"
-#include "support/wintest.h"
 #include "support/allocations.h"
+#include "support/formlistfixture.h"
+#include "support/wintest.h"
 
 namespace {
 

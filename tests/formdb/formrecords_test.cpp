@@ -5,7 +5,6 @@
 #include <cstring>
 #include <functional>
 
-#include "dbfiles.h"
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
@@ -13,6 +12,7 @@
 #include "formdb/overlayfile.h"
 #include "frame/module.h"
 #include "frame/platform.h"
+#include "support/dbfiles.h"
 
 using namespace dbtest;
 

@@ -5,14 +5,14 @@
 
 #include <random>
 
-#include "dbfiles.h"
-#include "formdb/formrecords.h"
-#include "formdb/groupinfo.h"
-#include "formdb/grouplist.h"
 #include "formdb/deletion.h"
 #include "formdb/formfiles.h"
 #include "formdb/formpaper.h"
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "formdb/grouplist.h"
 #include "formdb/overlayfile.h"
+#include "support/dbfiles.h"
 
 using namespace dbtest;
 

@@ -9,15 +9,15 @@
 #include <filesystem>
 #include <map>
 
-#include "dbfiles.h"
-#include "formdb/formrecords.h"
-#include "formdb/groupinfo.h"
-#include "formdb/grouplist.h"
 #include "formdb/deletion.h"
 #include "formdb/formfiles.h"
 #include "formdb/formpaper.h"
+#include "formdb/formrecords.h"
+#include "formdb/groupinfo.h"
+#include "formdb/grouplist.h"
 #include "frame/module.h"
 #include "frame/platform.h"
+#include "support/dbfiles.h"
 #include "support/hostboxes.h"
 
 using namespace dbtest;

@@ -1,4 +1,4 @@
-// The DLL as a module: its export table, imports, security flags, attach handler, messages and
+// The DLL as a module: its export table, imports, security flags, version class, messages and
 // basic helpers.
 #include <windows.h>
 
@@ -8,7 +8,6 @@
 #include <set>
 #include <string>
 
-#include "frame/attach.h"
 #include "frame/filehelpers.h"
 #include "frame/messages.h"
 #include "frame/module.h"
@@ -92,15 +91,8 @@ TEST(Module, ImportsOnlySystemLibrariesAndAsksForAslrAndDep) {
     EXPECT_GT(count, 0);
 }
 
-TEST(Module, AttachRegistersTheFileNameMessageOnlyOnNt4) {
-    // Wine reports NT 6.1, as every Windows since Vista reports a version other than 4.
-    EXPECT_EQ(kx::FileNameOkMessage, 0u);
-    EXPECT_TRUE(kx::NeedsFileNameOkMessage(true, 2, 4));
-    EXPECT_FALSE(kx::NeedsFileNameOkMessage(true, 2, 5));
-    EXPECT_FALSE(kx::NeedsFileNameOkMessage(true, 1, 4));
-    EXPECT_FALSE(kx::NeedsFileNameOkMessage(true, 0, 4));
-    EXPECT_FALSE(kx::NeedsFileNameOkMessage(false, 2, 4));
-    EXPECT_NE(kx::RegisterMessageDynamic("commdlg_FileNameOK"), 0u);
+TEST(Module, TheVersionClassOfCurrentWindowsIsZero) {
+    // Wine reports NT 6.1, as every Windows since Vista reports a version above 5.
     EXPECT_EQ(kx::GetOsVersionClass(), 0);
 }
 
@@ -150,31 +142,33 @@ TEST(FileHelpers, DriveRootsAndFiles) {
     EXPECT_FALSE(kxtest::Exists(file));
 }
 
-// Both roads of the copy and the move: the platform's functions and the hand copy.
-class CopyAndMove : public ::testing::TestWithParam<uint16_t> {};
-
-TEST_P(CopyAndMove, ReplaceReadOnlyDestinationsAndLeaveThemWhenTheSourceIsMissing) {
-    const uint16_t cls = GetParam();
+// The copy and the move, with the platform's functions: a read-only destination is replaced
+// by the move, an existing one refused by the copy, and neither touches a destination when the
+// source is missing.
+TEST(FileHelpers, CopyAndMoveReplaceReadOnlyDestinationsAndLeaveThemWhenTheSourceIsMissing) {
     std::string dir = kxtest::TempDir();
     std::string src = dir + "\\src.bin", dst = dir + "\\dst.bin", copy = dir + "\\copy.bin";
     std::vector<unsigned char> data(12345);
     for (size_t i = 0; i < data.size(); ++i) data[i] = static_cast<unsigned char>(i * 7);
     kxtest::WriteBytes(src, data);
-    EXPECT_EQ(kx::CopyWholeFileForClass(cls, src.c_str(), copy.c_str()), 1);
+    EXPECT_EQ(kx::CopyWholeFile(src.c_str(), copy.c_str()), 1);
     EXPECT_EQ(kxtest::ReadBytes(copy), data);
+    EXPECT_TRUE(kxtest::Exists(src));
 
     kxtest::WriteText(dst, "old");
+    EXPECT_EQ(kx::CopyWholeFile(src.c_str(), dst.c_str()), 0);
+    EXPECT_EQ(kxtest::ReadBytes(dst), std::vector<unsigned char>({'o', 'l', 'd'}));
     SetFileAttributesA(dst.c_str(), FILE_ATTRIBUTE_READONLY);
-    EXPECT_EQ(kx::MoveFileReplacingForClass(cls, src.c_str(), dst.c_str()), 1);
+    EXPECT_EQ(kx::MoveFileReplacing(src.c_str(), dst.c_str()), 1);
     EXPECT_EQ(kxtest::ReadBytes(dst), data);
     EXPECT_FALSE(kxtest::Exists(src));
 
     // A source that cannot be opened: 0 and the destination untouched.
-    EXPECT_EQ(kx::MoveFileReplacingForClass(cls, (dir + "\\none").c_str(), dst.c_str()), 0);
+    EXPECT_EQ(kx::MoveFileReplacing((dir + "\\none").c_str(), dst.c_str()), 0);
     EXPECT_EQ(kxtest::ReadBytes(dst), data);
+    EXPECT_EQ(kx::CopyWholeFile((dir + "\\none").c_str(), copy.c_str()), 0);
+    EXPECT_EQ(kxtest::ReadBytes(copy), data);
 }
-
-INSTANTIATE_TEST_SUITE_P(Classes, CopyAndMove, ::testing::Values(uint16_t{0}, uint16_t{0x13}, uint16_t{2}));
 
 TEST(FileHelpers, FreeSpaceOfTheDriveOfAPath) {
     uint32_t bytes = kx::GetFreeDiskBytes("C:\\windows\\system32\\x.dat");

@@ -90,10 +90,8 @@ TEST(DriverProfile, FallbackName) {
 
 TEST(CurrentDirDefault, ByClass) {
     char out[261];
-    for (uint16_t cls : {uint16_t{2}, uint16_t{0x12}, uint16_t{0x13}}) {
-        kx::DefaultCurrentDir(cls, "C:\\WINDOWS\\SYSTEM32", "D:\\WORK\\X", out);
-        EXPECT_STREQ(out, "C:\\WINDOWS\\SYSTEM32");
-    }
+    kx::DefaultCurrentDir(0x13, "C:\\WINDOWS\\SYSTEM32", "D:\\WORK\\X", out);
+    EXPECT_STREQ(out, "C:\\WINDOWS\\SYSTEM32");
     for (uint16_t cls : {uint16_t{0}, uint16_t{1}, uint16_t{0x11}}) {
         kx::DefaultCurrentDir(cls, "C:\\WINDOWS\\SYSTEM32", "D:\\WORK\\X", out);
         EXPECT_STREQ(out, "D:\\");

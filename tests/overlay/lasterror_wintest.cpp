@@ -1,5 +1,5 @@
 // Why an export failed, as a driver learns it: the thread's last error right after the call.
-#include "overlay/overlay_fixture.h"
+#include "support/overlayfixture.h"
 
 #include "frame/messageids.h"
 

@@ -1,5 +1,5 @@
 // The recording road and the overlay search, through the DLL's exports as a driver calls them.
-#include "overlay/overlay_fixture.h"
+#include "support/overlayfixture.h"
 
 #include "frame/bytes.h"
 

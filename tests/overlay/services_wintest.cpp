@@ -1,6 +1,6 @@
 // Device overlays, identification, page colour, preview and the service query, through the
 // DLL's exports.
-#include "overlay/overlay_fixture.h"
+#include "support/overlayfixture.h"
 
 #include "frame/bytes.h"
 

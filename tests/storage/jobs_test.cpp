@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
-#include "frame/module.h"
 #include "driver/driver.h"
+#include "frame/module.h"
+#include "storage/jobs.h"
 #include "support/hostboxes.h"
 #include "support/hostdriver.h"
 #include "support/hostspooler.h"
-#include "storage/jobs.h"
-#include "storage/jobpages.h"
+#include "support/jobpages.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "simjobs.h"
 #include "simpreview.h"
 #include "simstate.h"
-#include "storage/jobpages.h"
+#include "support/jobpages.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "kxform.h"
 #include "printercomm/fmi.h"
 #include "printercomm/port.h"
-#include "storage/jobpages.h"
 #include "storage/jobs.h"
 #include "storage/preview.h"
-#include "storage/storageprinter.h"
+#include "support/jobpages.h"
 #include "support/settings.h"
+#include "support/storageprinter.h"
 #include "support/wintest.h"
 
 namespace {

@@ -13,9 +13,9 @@
 #include "kxform.h"
 #include "printercomm/forminfo.h"
 #include "storage/jobs.h"
-#include "storage/storageprinter.h"
 #include "support/dialogdriver.h"
 #include "support/settings.h"
+#include "support/storageprinter.h"
 #include "support/wintest.h"
 
 namespace {

@@ -88,6 +88,13 @@ public:
     // Waits for a visible top-level window of the call's thread with that title (a dialog or
     // a message box); a failure and an empty Window after ten seconds.
     Window Find(const std::string &title);
+    // A child dialog opened from its parent: waits for the window titled parent, clicks button
+    // there and waits for the window titled child. Both windows; after a step that could not be
+    // done, a failure and an empty child (and parent, when that was the step).
+    struct Opened {
+        Window parent, child;
+    };
+    Opened OpenChild(const std::string &parent, int button, const std::string &child);
     // Waits for a message box captioned caption, reads it, answers with button (IDOK, IDYES,
     // IDNO, ...) and waits until it is gone.
     BoxSeen Answer(const std::string &caption, int button = IDOK);

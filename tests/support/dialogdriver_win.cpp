@@ -350,6 +350,13 @@ Window Person::Find(const std::string &title) {
     return Window(found);
 }
 
+Person::Opened Person::OpenChild(const std::string &parent, int button, const std::string &child) {
+    Opened opened{Find(parent), Window()};
+    if (!opened.parent || !opened.parent.Click(button)) return opened;
+    opened.child = Find(child);
+    return opened;
+}
+
 BoxSeen ReadBox(HWND box) {
     BoxSeen b;
     b.seen = true;

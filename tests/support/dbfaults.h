@@ -13,18 +13,18 @@
 #include <functional>
 #include <map>
 
-#include "dbfiles.h"
+#include "formdb/deletion.h"
+#include "formdb/formfiles.h"
 #include "formdb/formlist.h"
+#include "formdb/formpaper.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
 #include "formdb/grouplist.h"
-#include "formdb/deletion.h"
-#include "formdb/formfiles.h"
-#include "formdb/formpaper.h"
 #include "formdb/overlayfile.h"
-#include "support/faultfile.h"
 #include "frame/filehelpers.h"
 #include "frame/platform.h"
+#include "support/dbfiles.h"
+#include "support/faultfile.h"
 
 using namespace dbtest;
 
