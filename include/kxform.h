@@ -84,6 +84,34 @@ typedef void *HWND;
 #define KX_IS_MESSAGE_ERROR(e) ((((unsigned long)(e)) & KX_ERROR_MESSAGE_FLAG) != 0)
 #define KX_ERROR_MESSAGE_ID(e) ((unsigned int)(((unsigned long)(e)) & 0xFFFFUL))
 
+/* Call codes. An extended export (name ending in Ex) takes one of these as its callCode; the
+   negative codes are what the plain exports pass on their way in, the positive ones a
+   driver's own call with a context record of more fields. */
+#define KX_CODE_SELECT_FILE          (-101) /* KXFormDetailsDlg: a file */
+#define KX_CODE_SELECT_STORAGE       (-102) /* KXFormDetails2Dlg: a file or a stored form */
+#define KX_CODE_SELECT_STORAGE3      (-103) /* KXFormDetails3Dlg: the same under its own code */
+#define KX_CODE_SELECT_PRINTER       101    /* KXFormDetailsDlgEx: and the printer's browser */
+#define KX_CODE_FORM_SETTINGS        (-111) /* KXCreateFormDlg(Ex): "FORMINFO" */
+#define KX_CODE_FORM_SETTINGS_SOURCES 111   /* KXCreateFormDlgEx: with the paper sources */
+#define KX_CODE_EDIT_FORM            (-121) /* KXEntryFormEditDlg(Ex) */
+#define KX_CODE_EDIT_FORM_SOURCES    121    /* KXEntryFormEditDlgEx: with paper source assignment */
+#define KX_CODE_CONFIRM              (-131) /* KXSetFormConfirm(Ex) */
+#define KX_CODE_CONFIRM_PRINTER      131    /* KXSetFormConfirmEx: the printer asked too */
+#define KX_CODE_SEARCH               (-141) /* KXSearchForm, KXSearchFormEx */
+#define KX_CODE_SEARCH_PRINTER       141    /* KXSearchFormEx: the printer's stored forms too */
+#define KX_CODE_SEARCH_SOURCE        142    /* KXSearchFormEx: with a paper source */
+#define KX_CODE_STORED_FORM_QUERY    143    /* KXSearchFormEx: a stored form by storage number */
+#define KX_CODE_REGISTER             (-151) /* KXRegisterHDDForm */
+#define KX_CODE_REGISTER2            (-152) /* KXRegisterHDD2Form */
+#define KX_CODE_REGISTER_EX          151    /* KXRegisterHDDFormEx: with storage numbers */
+#define KX_CODE_REMOVE               (-161) /* KXRemoveHDDForm */
+#define KX_CODE_REMOVE2              (-162) /* KXRemoveHDD2Form */
+#define KX_CODE_REMOVE_EX            161    /* KXRemoveHDDFormEx: with Browse and Thumbnail */
+#define KX_CODE_BROWSE               171    /* KXBrowseHDDForm */
+#define KX_CODE_REGDATA              (-181) /* KXGetRegDataHDDForm */
+#define KX_CODE_REGDATA2             (-182) /* KXGetRegDataHDD2Form */
+#define KX_CODE_REGDATA_RECORD       183    /* KXGetRegDataHDDFormEx: with the FMI record */
+
 #ifdef __cplusplus
 extern "C" {
 #endif
@@ -419,13 +447,22 @@ int KXAPI KXGetVirtualTrayPCList(HWND owner, uint32_t *formNumbers, char *names)
 int KXAPI KXFormDetailsDlg(HWND owner, OverlaySettings *settings, uint16_t unused,
                            const char *printerName, const char *driverModule, uintptr_t value,
                            int32_t *formNumber, HelpWindowState *help);
+/* KXFormDetails2Dlg (KX_CODE_SELECT_STORAGE, -102): as KXFormDetailsDlg, but the device
+   overlay choice is "DETAIL2", which offers a form in the printer's storage beside a file,
+   and it takes mode: 1 printing (the storage choice, Print Sample and Print List usable), any
+   other value recording (the storage choice disabled). */
 int KXAPI KXFormDetails2Dlg(HWND owner, OverlaySettings *settings, uint16_t unused,
                             const char *printerName, const char *driverModule, uintptr_t value,
                             int32_t mode, int32_t *formNumber, HelpWindowState *help);
+/* KXFormDetails3Dlg (KX_CODE_SELECT_STORAGE3, -103): the same dialog and arguments as
+   KXFormDetails2Dlg, under its own call code. */
 int KXAPI KXFormDetails3Dlg(HWND owner, OverlaySettings *settings, uint16_t unused,
                             const char *printerName, const char *driverModule, uintptr_t value,
                             int32_t mode, int32_t *formNumber, HelpWindowState *help);
-/* callCode 101 only. */
+/* KXFormDetailsDlgEx: callCode 101 (KX_CODE_SELECT_PRINTER) only, with a SelectContext; runs
+   "DETAIL2" as KXFormDetails2Dlg does, and adds what the context's channelLibrary allows: the
+   printer's port is resolved, Browse lists the stored forms of a local or network printer and
+   the Thumbnail button shows a network printer's web preview. */
 int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *context,
                              HelpWindowState *help);
 
@@ -440,6 +477,9 @@ int KXAPI KXFormDetailsDlgEx(HWND owner, int16_t callCode, SelectContext *contex
 int KXAPI KXCreateFormDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                           const char *driverModule, int32_t *formNumber, void *reserved1,
                           void *reserved2, HelpWindowState *help);
+/* KXCreateFormDlgEx: the same dialog with a FormSettingsRequest: callCode -111 as
+   KXCreateFormDlg does, or 111 (KX_CODE_FORM_SETTINGS_SOURCES), which adds the request's paper
+   sources ("FORMINFO1": a form may be assigned to one). */
 int KXAPI KXCreateFormDlgEx(HWND owner, int16_t callCode, FormSettingsRequest *request,
                             HelpWindowState *help);
 
@@ -452,6 +492,9 @@ int KXAPI KXCreateFormDlgEx(HWND owner, int16_t callCode, FormSettingsRequest *r
    Only one Edit Form dialog is open at a time for a Windows user, across drivers. */
 int KXAPI KXEntryFormEditDlg(HWND owner, OverlaySettings *settings, const char *printerName,
                              const char *driverModule, int32_t *formNumber, HelpWindowState *help);
+/* KXEntryFormEditDlgEx: the same dialog with an EditFormRequest: callCode -121 as
+   KXEntryFormEditDlg does, or 121 (KX_CODE_EDIT_FORM_SOURCES), which adds the request's paper
+   sources to Change Form (a form assigned to a paper source). */
 int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditFormRequest *request,
                                HelpWindowState *help);
 
@@ -465,6 +508,10 @@ int KXAPI KXEntryFormEditDlgEx(HWND owner, int16_t callCode, EditFormRequest *re
    settings, or another call code, gives 0 and shows nothing. Files are only read. */
 int KXAPI KXSetFormConfirm(HWND owner, OverlaySettings *settings, const char *printerName,
                            const char *driverModule, int32_t formNumber, uint16_t mode);
+/* KXSetFormConfirmEx: the same confirmation with a ConfirmContext: callCode -131 as
+   KXSetFormConfirm does, or 131 (KX_CODE_CONFIRM_PRINTER), which adds the context's channel
+   library: a device overlay naming a form in the printer's storage is checked with the
+   printer. */
 int KXAPI KXSetFormConfirmEx(HWND owner, int16_t callCode, ConfirmContext *context);
 
 /* ---- Overlay search ----------------------------------------------------------------- */
@@ -615,6 +662,9 @@ struct RegisterParams {
    asking the printer. Ex: callCode -152, -151 or 151. */
 int KXAPI KXRegisterHDDForm(HWND owner, const char *printerName, const char *driverModule,
                             uint16_t specId, uint8_t colourFilter, HelpWindowState *help);
+/* KXRegisterHDD2Form (KX_CODE_REGISTER2, -152): the same dialog as KXRegisterHDDForm; the
+   time stamp of each form's registration is taken as KXGetRegDataHDD2Form takes it (with the
+   tenths of a second and the offset from UTC). */
 int KXAPI KXRegisterHDD2Form(HWND owner, const char *printerName, const char *driverModule,
                              uint16_t specId, uint8_t colourFilter, HelpWindowState *help);
 int KXAPI KXRegisterHDDFormEx(HWND owner, int16_t callCode, RegisterParams *params,
@@ -641,6 +691,9 @@ struct RemoveParams {
    161 only. */
 int KXAPI KXRemoveHDDForm(HWND owner, const char *printerName, const char *driverModule,
                           uint16_t specId, uint8_t sampleColourMode, HelpWindowState *help);
+/* KXRemoveHDD2Form (KX_CODE_REMOVE2, -162): the same dialog as KXRemoveHDDForm; its Print
+   Sample sends the second generation of the sample commands (the stored form loaded once),
+   after a question. */
 int KXAPI KXRemoveHDD2Form(HWND owner, const char *printerName, const char *driverModule,
                            uint16_t specId, uint8_t sampleColourMode, HelpWindowState *help);
 int KXAPI KXRemoveHDDFormEx(HWND owner, int16_t callCode, RemoveParams *params,

@@ -128,12 +128,6 @@ bool RemoveThroughLayer(const char *path) {
     return DeleteOutsideGuard(path);
 }
 
-// A platform error kept again after a step whose failure is no failure of the call.
-void PutBack(const PlatformError &before) {
-    if (before.failure == PlatformFailure::None) ClearPlatformError();
-    else NotePlatformError(before.call, before.name, before.item[0] ? before.item : nullptr, before.code);
-}
-
 bool Exists(const char *path) {
     uint32_t size = 0;
     return QueryFileSize(path, &size);
@@ -425,7 +419,7 @@ File *GuardOpen(const char *path, FileMode mode, FileOpener through) {
     // The try leaves no platform error behind when the name is there: that is no failure.
     PlatformError before = LastPlatformError();
     File *f = through(path, FileMode::CreateNew);
-    if (!f && LastPlatformError().failure == PlatformFailure::Exists) PutBack(before);
+    if (!f && LastPlatformError().failure == PlatformFailure::Exists) RestorePlatformError(before);
     if (f) {
         t = TouchedFile(path);
         t->created = true;
@@ -686,7 +680,7 @@ bool LookAtJournal() {
         PlatformError before = LastPlatformError();
         File *made = OpenUnguarded(g.journalPath, FileMode::Shared);
         if (made) Close(made);
-        else PutBack(before);
+        else RestorePlatformError(before);
         return true;
     }
     if (size == 0) return true;

@@ -202,6 +202,10 @@ struct PlatformError {
 // ClearPlatformError).
 const PlatformError &LastPlatformError();
 void ClearPlatformError();
+// Keeps a saved error again as the last one (or none): after a step whose own failure is no
+// failure of the call (a probe, the diagnostic log), the reason stays the one of the failure
+// that made it.
+void RestorePlatformError(const PlatformError &saved);
 // Keeps a failure of call on name (and item, may be null) with the platform's error number.
 void NotePlatformError(PlatformCall call, const char *name, const char *item, uint32_t code);
 // A registry call's failure, naming the key in full ("HKEY_CURRENT_USER\Software\...").

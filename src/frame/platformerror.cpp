@@ -55,6 +55,11 @@ void Subject(const PlatformError &e, char *out, size_t size) {
 
 const PlatformError &LastPlatformError() { return g_last; }
 
+void RestorePlatformError(const PlatformError &saved) {
+    if (saved.failure == PlatformFailure::None) ClearPlatformError();
+    else NotePlatformError(saved.call, saved.name, saved.item[0] ? saved.item : nullptr, saved.code);
+}
+
 void ClearPlatformError() { g_last = PlatformError{}; }
 
 void NotePlatformError(PlatformCall call, const char *name, const char *item, uint32_t code) {

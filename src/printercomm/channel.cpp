@@ -33,18 +33,23 @@ const char *ChannelLabel(uint32_t kind) {
 
 // After a failed load or look-up, the platform's own reason on a line of its own ("[KBAPI]
 // C:\drv\kbapi.dll does not exist"), so that the log says why and not only what.
-static void LogPlatformReason() {
+// The reason is taken before anything is logged: it is the failure's own, whatever the log
+// (or the registry read that finds the log) does on its way.
+static void LogFailure(const char *what, const char *name) {
+    PlatformError failure = LastPlatformError();
+    if (name) LogChannelLine("%s %s: [%s]\r\n", kChannelLogPrefix, what, name);
+    else LogChannelLine("%s %s\r\n", kChannelLogPrefix, what);
     char reason[600];
-    if (DescribePlatformError(LastPlatformError(), reason, sizeof reason) > 0)
+    if (DescribePlatformError(failure, reason, sizeof reason) > 0)
         LogChannelLine("%s %s\r\n", kChannelLogPrefix, reason);
+    RestorePlatformError(failure);
 }
 
 int LoadChannelLibrary(const char *fileName, ChannelLibrary &lib) {
     const char *name = fileName ? fileName : "KBAPI.DLL";
     ModuleOwner module(LoadModule(name));
     if (!module) {
-        LogChannelLine("%s LoadLibrary Error: [%s]\r\n", kChannelLogPrefix, name);
-        LogPlatformReason();
+        LogFailure("LoadLibrary Error", name);
         return 0;
     }
     ChannelLibrary l{};
@@ -65,9 +70,10 @@ int LoadChannelLibrary(const char *fileName, ChannelLibrary &lib) {
     get(l.KBSend, "KBSend");
     get(l.KBReceive, "KBReceive");
     if (!all) {
+        PlatformError missing = LastPlatformError();
         module.reset();
-        LogChannelLine("%s GetProcAddress Error\r\n", kChannelLogPrefix);
-        LogPlatformReason();
+        RestorePlatformError(missing);
+        LogFailure("GetProcAddress Error", nullptr);
         return 0;
     }
     int r = l.KBInitialize();

@@ -57,13 +57,21 @@ int IsPortInfoEnabled() {
 }
 
 int AppendLogBytes(const char *path, const void *bytes, uint32_t count) {
-    FileOwner f(OpenForAppend(path));
-    if (!f) return 0;
-    uint32_t size = 0;
-    if (GetSize(f.get(), &size) && Seek(f.get(), size) && WriteHere(f.get(), bytes, count)) {
-        TruncateAt(f.get(), size + count);
+    // The log's own steps (a log not made yet, say) never replace the reason of the failure
+    // being logged.
+    PlatformError reason = LastPlatformError();
+    int written = 0;
+    {
+        FileOwner f(OpenForAppend(path));
+        uint32_t size = 0;
+        if (f) {
+            if (GetSize(f.get(), &size) && Seek(f.get(), size) && WriteHere(f.get(), bytes, count))
+                TruncateAt(f.get(), size + count);
+            written = 1;
+        }
     }
-    return 1;
+    RestorePlatformError(reason);
+    return written;
 }
 
 int AppendLogText(const char *path, const char *text) {

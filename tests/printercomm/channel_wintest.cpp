@@ -271,6 +271,30 @@ TEST_F(SpoolerPrinter, SettingsAndLog) {
     ASSERT_NE(entry, std::string::npos) << text;
     EXPECT_NE(text.find("kernel32.dll does not exist\r\n", entry), std::string::npos) << text;
 
+    // With no log yet, the reason is still the failure's own and not the log's "does not
+    // exist"; and after the lines are written the last platform error still names what failed.
+    for (const std::string &library : {std::string("kernel32.dll"), missing}) {
+        std::string fresh = dir_ + "\\fresh-" + std::to_string(library.size()) + ".log";
+        ASSERT_FALSE(kxtest::Exists(fresh));
+        SetLibraryValue("Logout File", REG_SZ, fresh.c_str(), static_cast<DWORD>(fresh.size() + 1));
+        EXPECT_EQ(kx::LoadChannelLibrary(library.c_str(), none), 0);
+        kx::PlatformError last = kx::LastPlatformError();
+        SetLibraryValue("Logout File", REG_SZ, nullptr, 0);
+        bytes = kxtest::ReadBytes(fresh);
+        text.assign(bytes.begin(), bytes.end());
+        EXPECT_EQ(text.find(fresh), std::string::npos) << text;
+        if (library == missing) {
+            EXPECT_NE(text.find("[KBAPI] LoadLibrary Error: [" + missing + "]\r\n[KBAPI] " + missing + " does not exist\r\n"),
+                      std::string::npos) << text;
+            EXPECT_EQ(last.call, kx::PlatformCall::LoadModule);
+        } else {
+            EXPECT_NE(text.find("[KBAPI] GetProcAddress Error\r\n[KBAPI] entry KB"), std::string::npos) << text;
+            EXPECT_EQ(last.call, kx::PlatformCall::FindEntry);
+        }
+        EXPECT_NE(std::string(last.name).find(library == missing ? missing : "kernel32"), std::string::npos)
+            << last.name;
+    }
+
     // Another enterprise number: the printer's columns are not where the library looks.
     DWORD other = 4242;
     SetLibraryValue("EnterpriseNumber", REG_DWORD, &other, sizeof other);
