@@ -69,25 +69,6 @@ uint32_t RowOfForm(const uint32_t *numbers, uint32_t count, int32_t selected) {
     return row;
 }
 
-LockDecision DecideLock(const LockState &s) {
-    switch (s.creation) {
-    case LockState::Failed:
-        return LockDecision::Fail;
-    case LockState::Created:
-        return LockDecision::Take;
-    case LockState::Existed:
-        break;
-    }
-    if (s.ownerRecorded) {
-        if (!s.ownerAlive) return LockDecision::Take;
-        return s.valueRead && (s.value & 0xFFFF) != 2 ? LockDecision::Take : LockDecision::Busy;
-    }
-    // A key of another driver (or one being made by it this moment): honoured while it says
-    // a dialog is open or cannot be read.
-    if (!s.valueRead || (s.value & 0xFFFF) == 2) return LockDecision::Busy;
-    return LockDecision::Take;
-}
-
 int32_t ClosingFormNumber(int32_t n, bool recording, bool fileShown, bool fileGone,
                           uint32_t namedForms, bool formNameMode, int32_t selected) {
     if (n < 0) return !recording && fileShown && fileGone ? 0 : n;

@@ -38,27 +38,6 @@ uint32_t NewFilePathFor(const char *text, const char *currentDir, bool (*exists)
 // The row to select in a list of form numbers: the last whose number equals selected, else 0.
 uint32_t RowOfForm(const uint32_t *numbers, uint32_t count, int32_t selected);
 
-// ---- the edit-form lock --------------------------------------------------------------------
-
-// What the registry said when the lock key was asked for, and what the key holds.
-struct LockState {
-    enum Creation { Failed, Created, Existed } creation;
-    bool valueRead;       // "EntryEdit" could be read as a 32-bit number
-    uint32_t value;       // its value when read
-    bool ownerRecorded;   // the holder recorded its process id and start time beside it
-    bool ownerAlive;      // that process is still running (same id and start time)
-};
-enum class LockDecision {
-    Take,      // the lock is the caller's: record its value and owner
-    Busy,      // another dialog holds it: message 650
-    Fail,      // the key cannot be had: the dialog does not open
-};
-// A key that this call created is the caller's. A key that existed: held while its value is
-// 2 and its owner (when it recorded one) still runs; a key of another driver that records no
-// owner is honoured while its value is 2 or cannot be read. A holder that is gone, or a key
-// whose value says no dialog is open, is taken over.
-LockDecision DecideLock(const LockState &state);
-
 // ---- closing Edit Form -------------------------------------------------------------------
 
 // The driver's form number after the dialog: n as it was passed in; recording tells whether

@@ -85,8 +85,4 @@ INT_PTR RunRegisterExistingForm(HWND owner, EditFormContext *c);
 // the reader's) and no forms.
 int RefreshFormNameBuffer(EditFormContext *c);
 
-// The edit-form lock: 1 taken, 2 another Edit Form dialog holds it, 0 it cannot be had.
-int EnterEditFormLock();
-int LeaveEditFormLock();
-
 }  // namespace kx

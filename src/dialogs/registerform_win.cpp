@@ -1,6 +1,7 @@
 // Register Existing Form ("EDIT2"): makes the overlay data file of Edit Form's file field part
-// of a named form, an existing one whose paper it must match or a new one made here. The file
-// stays where it is; the form's group information file gets an entry naming it.
+// of a named form, an existing one whose paper it must match or a new one made here
+// (registerform.h does it; this procedure shows the form of the name typed and reads the
+// choices).
 //
 //   File:             [ path ]      =>   Form Name:   [ name ] [Browse...]
 //   File Description: [ text ]           The printer's storage will accept ...
@@ -18,12 +19,10 @@
 #include "dialogs/editform.inc"
 #include "dialogs/editform_win.h"
 #include "dialogs/formsettings_win.h"
+#include "dialogs/registerform.h"
 #include "formdb/formlist.h"
 #include "formdb/formpaper.h"
 #include "formdb/formrecords.h"
-#include "formdb/groupinfo.h"
-#include "formdb/overlayentry.h"
-#include "formdb/overlayfile.h"
 #include "formdb/profile.h"
 #include "frame/filehelpers.h"
 #include "frame/messages.h"
@@ -189,123 +188,55 @@ void OnBrowse(HWND dlg, EditFormContext *c) {
     SetItemText(dlg, IDC_RF_NAME, b.name);  // its EN_CHANGE shows the form
 }
 
-// The failure message of a database step: 401 when memory ran out, else 409.
-void ShowRegisterFailure(HWND dlg) {
-    ShowDialogMessage(dlg, MemoryOr(kMsgRegisterInFile));
+// What OK did to the form, into the record that Edit Form reads after the dialog.
+void KeepResult(EditFormContext *c, const RegisterResult &r) {
+    if (!r.formChosen) return;
+    c->selected = r.form;
+    c->formSide = r.side;
+    CopyText(c->formName, sizeof c->formName, r.name);
+    CopyText(c->formDescription, sizeof c->formDescription, r.description);
+    std::memcpy(c->groupDir, r.groupDir, sizeof c->groupDir);
+    c->formPaper = r.formPaper;
+    c->formOrientation = r.formOrientation;
+    std::memcpy(c->fileEntry, r.entry, sizeof c->fileEntry);
 }
 
 void OnOk(HWND dlg, EditFormContext *c) {
-    char name[25] = "";
+    char name[25] = "", description[250] = "", directory[261] = "";
     GetItemTextLimited(dlg, IDC_RF_NAME, name, 24);
-    if (IsBlankText(name)) {
-        ShowDialogMessage(dlg, kMsgBadFormName);
-        return;
-    }
-    int32_t form = 0;
-    uint32_t entries = 0;
-    uint16_t side;
-    char description[250] = "", group[261] = "";
-    ClearReason();
-    if (FindFormIdByName(name, &form) == 1 && form > 0) {
-        entries = GetOverlayEntryCount(form);
-        int found = FindFormRecord(form, name, description, group, nullptr, nullptr);
-        side = static_cast<uint16_t>(found < 0 ? 1 : found);
-        uint16_t orientation = 0;
-        int paper = FindFormPaperInList(form, c->paperCount, c->papers, &orientation);
-        c->formPaper = paper < 0 ? kUnknownPaper : static_cast<uint16_t>(paper);
-        c->formOrientation = paper < 0 ? kUnknownPaper : orientation;
-    } else {
-        if (!IsValidFormName(name)) {
-            ShowDialogMessage(dlg, kMsgBadFormName);
-            return;
-        }
-        side = IsChecked(dlg, IDC_BACK) ? 2 : 1;
-        GetItemTextLimited(dlg, IDC_RF_DESCRIPTION, description, 249);
-        GetItemTextLimited(dlg, IDC_RF_DIRECTORY, group, 260);
-        ClearReason();
-        if (!AllocateFormId(0, name, &form, nullptr) ||
-            !AddFormRecord(form, name, description, group, static_cast<uint8_t>(side))) {
-            ShowDialogMessage(dlg, ReasonOr(kMsgRegisterFailed));
-            return;
-        }
-        c->formPaper = c->formOrientation = kUnknownPaper;
-    }
-    c->selected = form;
-    c->formSide = side;
-    CopyText(c->formName, sizeof c->formName, name);
-    CopyText(c->formDescription, sizeof c->formDescription, description);
-    GroupDirectoryOf(group, c->groupDir);
-
-    std::memset(c->fileEntry, 0, sizeof c->fileEntry);
-    ReadOverlayEntryFromFile(c->filePath, static_cast<uint8_t>(side), c->fileEntry);
-    uint32_t check = PaperCheck(c->formPaper, c->formOrientation, c->filePaper, c->fileOrientation);
-    if (check) {
-        ShowDialogMessage(dlg, check);
-        return;
-    }
-    uint16_t paper = c->filePaper, orientation = c->fileOrientation;
-    if (!Known(paper, c)) {
-        if (Known(c->formPaper, c)) {
-            paper = c->formPaper;
-            orientation = c->formOrientation;
-        } else {
-            LRESULT row = ::SendDlgItemMessageA(dlg, IDC_RF_PAPER, CB_GETCURSEL, 0, 0);
-            paper = row == CB_ERR ? kUnknownPaper : static_cast<uint16_t>(row);
-            orientation = IsChecked(dlg, IDC_RF_PORTRAIT) ? 1 : 2;
-        }
-    }
-    OverlayEntry entry;
-    DecodeOverlayEntry(c->fileEntry, &entry);
-    entry.orientation = static_cast<uint8_t>(orientation);
-    if (Known(paper, c)) {
-        const PaperEntry &p = c->papers[paper];
-        entry.paper.width = static_cast<int16_t>(p.width);
-        entry.paper.length = static_cast<int16_t>(p.length);
-        entry.paper.dimension3 = p.dimension3;
-        entry.paper.dimension4 = p.dimension4;
-        entry.paper.paperId = p.paperId;
-    }
-    EncodeSettingsImage(entry, c->fileEntry);
-
-    char groupPath[261] = "";
-    ClearReason();
-    if (!GetGroupInfoPath(form, groupPath)) {
-        ShowRegisterFailure(dlg);
-        return;
-    }
-    char existingFile[261] = "";
-    uint32_t index = 0;
-    if (FindOverlayEntry(groupPath, c->fileEntry, existingFile, &index) == 1) {
+    GetItemTextLimited(dlg, IDC_RF_DESCRIPTION, description, 249);
+    GetItemTextLimited(dlg, IDC_RF_DIRECTORY, directory, 260);
+    LRESULT row = ::SendDlgItemMessageA(dlg, IDC_RF_PAPER, CB_GETCURSEL, 0, 0);
+    RegisterFile file;
+    file.path = c->filePath;
+    file.paper = c->filePaper;
+    file.orientation = c->fileOrientation;
+    file.papers = c->papers;
+    file.paperCount = c->paperCount;
+    file.maxEntries = c->maxEntries;
+    RegisterChoice choice;
+    choice.name = name;
+    choice.description = description;
+    choice.directory = directory;
+    choice.side = IsChecked(dlg, IDC_BACK) ? 2 : 1;
+    choice.paper = row == CB_ERR ? kUnknownPaper : static_cast<uint16_t>(row);
+    choice.orientation = IsChecked(dlg, IDC_RF_PORTRAIT) ? 1 : 2;
+    RegisterResult result;
+    uint32_t message = RegisterFileInForm(file, choice, &result);
+    if (message == kMsgReplace) {
+        KeepResult(c, result);
         if (!AskQuestion(dlg, kMsgReplace)) return;
-        if (!ReplaceOverlayFileName(groupPath, index, c->filePath)) {
-            ShowRegisterFailure(dlg);
-            return;
-        }
+        choice.replace = true;
+        message = RegisterFileInForm(file, choice, &result);
+    }
+    KeepResult(c, result);
+    if (message == 0) {
         EndFormDialog(dlg, IDOK);
-        return;
-    }
-    if (entries >= c->maxEntries) {
+    } else if (message == kMsgRoomForOverlays) {
         ShowDialogMessageNumber(dlg, kMsgRoomForOverlays, static_cast<long>(c->maxEntries));
-        return;
+    } else {
+        ShowDialogMessage(dlg, message);
     }
-    if (!HasExtension(groupPath, ".FGP")) {
-        char made[261] = "";
-        if (!MakeGroupInfoPath(form, groupPath, made) ||
-            !UpdateFormRecord(form, name, description, made, static_cast<uint8_t>(side), nullptr,
-                              nullptr)) {
-            ShowRegisterFailure(dlg);
-            return;
-        }
-        std::memcpy(groupPath, made, sizeof groupPath);
-    }
-    // The printer text is empty here: it keeps the driver text a group already holds (a new
-    // group starts with the empty text).
-    const char *driverText = FileExists(groupPath) ? nullptr : "";
-    if (!AddOverlayEntry(groupPath, c->filePath, c->fileEntry, driverText, nullptr)) {
-        ShowRegisterFailure(dlg);
-        return;
-    }
-    EndFormDialog(dlg, IDOK);
 }
 
 INT_PTR Handler(HWND dlg, UINT message, WPARAM wParam, LPARAM, DialogRecord *record) {

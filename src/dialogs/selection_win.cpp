@@ -285,20 +285,9 @@ struct SelectRequest {
 void PrinterSpecName(const char *driverModule, const OverlaySettings *settings, char *out261) {
     out261[0] = 0;
     if (!settings) return;
-    PrinterSpecHeader header{};
-    GlobalBlockOwner block(GetDriverPrinterSpec(nullptr, driverModule, settings->specId, &header));
-    if (!block) return;
-    auto *b = static_cast<unsigned char *>(LockGlobalBlock(block.get()));
-    if (!b) return;
-    PrinterSpecLayout layout{};
-    if (LayoutPrinterSpec(header, &layout) && header.text9Size > 0 && layout.text9 < GlobalBlockSize(block.get())) {
-        size_t n = static_cast<size_t>(header.text9Size);
-        if (n > 260) n = 260;
-        if (layout.text9 + n > GlobalBlockSize(block.get())) n = GlobalBlockSize(block.get()) - layout.text9;
-        std::memcpy(out261, b + layout.text9, n);
-        out261[n] = 0;
-    }
-    UnlockGlobalBlock(block.get());
+    PrinterSpecFacts spec;
+    if (GetPrinterSpecFacts(nullptr, driverModule, settings->specId, &spec))
+        std::memcpy(out261, spec.modelName, sizeof spec.modelName);
 }
 
 int RunFormDetails(HWND owner, const SelectRequest &r, int count) {

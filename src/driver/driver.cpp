@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frame/bytes.h"
 #include "frame/module.h"
 #include "frame/platform.h"
 #include "frame/work.h"
@@ -70,22 +71,23 @@ bool LayoutPrinterSpec(const PrinterSpecHeader &h, PrinterSpecLayout *l) {
     l->list3 = at; at += words(h.list3Count);
     l->value4 = at; at += 2;
     l->value5 = at; at += 2;
-    l->list7 = at; at += words(h.list7Count);
+    l->resolutions = at; at += words(h.list7Count);
     l->list8 = at; at += words(h.list8Count);
-    l->text9 = at; at += size_t(h.text9Size);
+    l->modelName = at; at += size_t(h.text9Size);
     l->list10 = at; at += words(h.list10Count);
-    l->paper1 = at; at += size_t(h.paper1Count) * sizeof(PaperSpec);
-    l->names1 = at; at += size_t(h.paper1Count) * size_t(h.paper1NameSize);
-    l->paper2 = at; at += size_t(h.paper2Count) * sizeof(PaperSpec);
-    l->names2 = at; at += size_t(h.paper2Count) * size_t(h.paper2NameSize);
+    l->paperList1 = at; at += size_t(h.paper1Count) * sizeof(PaperSpec);
+    l->paperNames1 = at; at += size_t(h.paper1Count) * size_t(h.paper1NameSize);
+    l->paperList2 = at; at += size_t(h.paper2Count) * sizeof(PaperSpec);
+    l->paperNames2 = at; at += size_t(h.paper2Count) * size_t(h.paper2NameSize);
     l->size = at;
     return true;
 }
 
 void PreparePrinterSpecBlock(unsigned char *block, const PrinterSpecHeader &h,
                              const PrinterSpecLayout &l) {
-    const size_t targets[11] = {l.list0, l.paper1, l.value2, l.list3,  l.value4, l.value5,
-                                l.paper2, l.list7, l.list8,  l.text9, l.list10};
+    const size_t targets[11] = {l.list0,      l.paperList1, l.value2,      l.list3,
+                                l.value4,     l.value5,     l.paperList2,  l.resolutions,
+                                l.list8,      l.modelName,  l.list10};
     for (int i = 0; i < 11; ++i) {
         unsigned char *p = block + targets[i];
         std::memcpy(block + i * sizeof(void *), &p, sizeof p);
@@ -98,8 +100,8 @@ void PreparePrinterSpecBlock(unsigned char *block, const PrinterSpecHeader &h,
                         &name, sizeof name);
         }
     };
-    names(l.paper1, l.names1, h.paper1Count, h.paper1NameSize);
-    names(l.paper2, l.names2, h.paper2Count, h.paper2NameSize);
+    names(l.paperList1, l.paperNames1, h.paper1Count, h.paper1NameSize);
+    names(l.paperList2, l.paperNames2, h.paper2Count, h.paper2NameSize);
 }
 
 void *GetDriverPrinterSpec(const char *printerName, const char *driverModule, uint16_t specId,
@@ -123,6 +125,35 @@ void *GetDriverPrinterSpec(const char *printerName, const char *driverModule, ui
     }
     if (header) *header = h;
     return block.release();
+}
+
+bool ReadPrinterSpecFacts(const unsigned char *block, size_t blockSize,
+                          const PrinterSpecHeader &h, PrinterSpecFacts *facts) {
+    facts->modelName[0] = 0;
+    facts->resolutions.clear();
+    PrinterSpecLayout l;
+    if (!block || !LayoutPrinterSpec(h, &l) || l.size > blockSize) return false;
+    // The name ends at its terminator or its part's end; a longer one is cut.
+    size_t n = 0;
+    for (; n < size_t(h.text9Size) && n < 260 && block[l.modelName + n]; ++n)
+        facts->modelName[n] = static_cast<char>(block[l.modelName + n]);
+    facts->modelName[n] = 0;
+    facts->resolutions.reserve(static_cast<size_t>(h.list7Count));
+    for (int16_t i = 0; i < h.list7Count; ++i)
+        facts->resolutions.push_back(GetI16(block + l.resolutions + 2 * size_t(i)));
+    return true;
+}
+
+bool GetPrinterSpecFacts(const char *printerName, const char *driverModule, uint16_t specId,
+                         PrinterSpecFacts *facts) {
+    facts->modelName[0] = 0;
+    facts->resolutions.clear();
+    PrinterSpecHeader header{};
+    GlobalBlockOwner block(GetDriverPrinterSpec(printerName, driverModule, specId, &header));
+    if (!block) return false;
+    Locked view(block.get());
+    if (!view.get()) return false;
+    return ReadPrinterSpecFacts(view.get(), GlobalBlockSize(block.get()), header, facts);
 }
 
 namespace {
@@ -177,7 +208,7 @@ void *BuildPaperList(const char *printerName, const char *driverModule, uint16_t
             LayoutPrinterSpec(h, &layout);
             Locked specView(specBlock.get());
             if (!specView.get()) return fail();
-            size_t records = listSelector == 1 ? layout.paper1 : layout.paper2;
+            size_t records = listSelector == 1 ? layout.paperList1 : layout.paperList2;
             int16_t papers = listSelector == 1 ? h.paper1Count : h.paper2Count;
             size_t nameSize = size_t(listSelector == 1 ? h.paper1NameSize : h.paper2NameSize);
             for (int16_t k = 0; k < papers && entries < kMaxPaperEntries; ++k) {

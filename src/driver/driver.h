@@ -8,6 +8,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "frame/owner.h"
 #include "kxform.h"
@@ -34,11 +35,17 @@ using GlobalBlockOwner = Owner<void, FreeGlobalBlock>;
 void *GetDriverCapabilities(const char *printerName, const char *driverModule,
                             uint16_t *countA, uint16_t *countB);
 
-// Where each part of a specification block lies, as offsets from the block's start.
+// Where each part of a specification block lies, as offsets from the block's start. The
+// library reads the printer model's name, the resolutions and the two paper lists; the other
+// parts mean what the driver makes them mean, and are only laid out.
 struct PrinterSpecLayout {
     size_t size;
-    size_t list0, value2, list3, value4, value5, list7, list8, text9, list10;
-    size_t paper1, names1, paper2, names2;
+    size_t list0, value2, list3, value4, value5;
+    size_t resolutions;  // list 7: u16 resolutions in dots per inch
+    size_t list8;
+    size_t modelName;    // text 9: the printer model's name
+    size_t list10;
+    size_t paperList1, paperNames1, paperList2, paperNames2;  // PaperSpec records, name buffers
 };
 // The layout for a header; false when a count is negative.
 bool LayoutPrinterSpec(const PrinterSpecHeader &header, PrinterSpecLayout *layout);
@@ -50,6 +57,21 @@ void PreparePrinterSpecBlock(unsigned char *block, const PrinterSpecHeader &head
 // allocated, mode 1 fills it. The unlocked block handle (caller frees), or null.
 void *GetDriverPrinterSpec(const char *printerName, const char *driverModule, uint16_t specId,
                            PrinterSpecHeader *header);
+
+// What the library reads of a printer specification besides its papers.
+struct PrinterSpecFacts {
+    char modelName[261];            // the printer model's name, cut to 260 characters
+    std::vector<int16_t> resolutions;  // in dots per inch, in the driver's order
+};
+// Reads them from a block of blockSize bytes that the driver filled, at the places the header
+// lays out, byte-wise, not through the block's own pointers: false, with nothing read, when a
+// count is negative or the block is smaller than its layout.
+bool ReadPrinterSpecFacts(const unsigned char *block, size_t blockSize,
+                          const PrinterSpecHeader &header, PrinterSpecFacts *facts);
+// Asks the driver for the specification (GetDriverPrinterSpec) and reads it; false when there
+// is none (facts then empty).
+bool GetPrinterSpecFacts(const char *printerName, const char *driverModule, uint16_t specId,
+                         PrinterSpecFacts *facts);
 
 constexpr uint16_t kMaxPaperEntries = 100;
 

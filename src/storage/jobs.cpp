@@ -156,16 +156,6 @@ bool BuildSampleJob(SampleGeneration generation, const char *name, const int16_t
     return true;
 }
 
-std::vector<int16_t> SpecResolutions(const unsigned char *block, size_t blockSize,
-                                     const PrinterSpecHeader &header) {
-    std::vector<int16_t> out;
-    PrinterSpecLayout layout;
-    if (!block || !LayoutPrinterSpec(header, &layout) || layout.size > blockSize) return out;
-    out.reserve(static_cast<size_t>(header.list7Count));
-    for (int16_t i = 0; i < header.list7Count; ++i) out.push_back(GetI16(block + layout.list7 + 2 * size_t(i)));
-    return out;
-}
-
 int SendFormListJob(void *owner, const char *printer) {
     if (!Ask(owner, kMsgAskList)) return 0;
     return Send(printer, kListJobDocument, BuildFormListJob());
@@ -181,20 +171,12 @@ namespace {
 
 int SendSample(void *owner, SampleGeneration generation, const char *name, const char *printer,
                const char *driverModule, uint16_t specId, uint8_t mode, bool ask) {
-    PrinterSpecHeader header{};
-    GlobalBlockOwner spec(GetDriverPrinterSpec(printer, driverModule, specId, &header));
-    if (!spec) return 0;
-    std::vector<int16_t> resolutions;
-    {
-        auto *view = static_cast<unsigned char *>(LockGlobalBlock(spec.get()));
-        if (!view) return 0;
-        resolutions = SpecResolutions(view, GlobalBlockSize(spec.get()), header);
-        UnlockGlobalBlock(spec.get());
-    }
-    spec.reset();
+    PrinterSpecFacts spec;
+    if (!GetPrinterSpecFacts(printer, driverModule, specId, &spec)) return 0;
     if (ask && !Ask(owner, kMsgAskSample)) return 0;
     JobBytes job;
-    if (!BuildSampleJob(generation, name, resolutions.data(), resolutions.size(), mode, &job, nullptr))
+    if (!BuildSampleJob(generation, name, spec.resolutions.data(), spec.resolutions.size(), mode,
+                        &job, nullptr))
         return 0;
     return Send(printer, kSampleJobDocument, job);
 }

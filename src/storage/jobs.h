@@ -39,11 +39,6 @@ enum class SampleGeneration { First, Second };
 bool BuildSampleJob(SampleGeneration generation, const char *name, const int16_t *resolutions,
                     size_t count, uint8_t colourMode, JobBytes *out, uint32_t *skipped);
 
-// The resolutions (list 7) of a printer specification block that the driver filled; they are
-// read at the place the header lays out, byte-wise, not through the block's own pointers.
-std::vector<int16_t> SpecResolutions(const unsigned char *block, size_t blockSize,
-                                     const PrinterSpecHeader &header);
-
 // ---- spooler edge -----------------------------------------------------------------------------
 
 // Sends the bytes as a one-page document of the printer: its port name as output file, its

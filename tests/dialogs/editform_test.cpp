@@ -6,6 +6,7 @@
 #include <string>
 
 #include "dialogs/editform.h"
+#include "dialogs/editformlock.h"
 
 namespace {
 

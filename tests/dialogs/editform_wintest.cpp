@@ -70,22 +70,7 @@ bool LockKeyExists() {
 }
 void DeleteLockKey() { RegDeleteKeyA(HKEY_CURRENT_USER, kLockKey); }
 
-// An overlay data file with its header: description, side, paper id and orientation.
-Bytes OverlayFile(const std::string &description, uint8_t side, uint16_t paperId,
-                  uint8_t orientation, uint16_t resolution = 600) {
-    Bytes b(319 + 64, 0x1B);
-    std::fill(b.begin(), b.begin() + 319, 0);
-    b[0] = 0x3F, b[1] = 0x01;
-    std::copy(description.begin(), description.end(), b.begin() + 29);
-    unsigned char *img = b.data() + 285;
-    dbtest::Image(img, side, resolution, paperId);
-    img[16] = orientation;
-    img[20] = 0x02;  // high quality
-    kx::PutU16(img + 22, 2100);  // output paper: A4
-    kx::PutU16(img + 24, 2970);
-    kx::PutU16(img + 30, paperId);
-    return b;
-}
+using dbtest::OverlayFile;
 
 // ---- the fixture ----------------------------------------------------------------------------
 

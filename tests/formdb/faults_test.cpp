@@ -1,9 +1,6 @@
 // The fault injection over the host's files (under the sanitizers).
 #include "support/dbfaults.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include "formdb/profile.h"
 #include "formdb/transaction.h"
 #include "frame/changes.h"
@@ -11,35 +8,6 @@
 namespace {
 
 constexpr const char *kJournal = "C:\\windows\\system32\\KXZPA3.JNL";
-
-// Every file of the drive with its bytes, but the journal (which only the next access reads)
-// and the lock files.
-using Tree = std::map<std::string, Bytes>;
-
-void Walk(const std::string &dir, const std::string &name, Tree *out) {
-    DIR *d = opendir(dir.c_str());
-    if (!d) return;
-    while (dirent *e = readdir(d)) {
-        std::string n = e->d_name;
-        if (n == "." || n == ".." || n == ".locks") continue;
-        std::string path = dir + "/" + n, shown = name + "\\" + n;
-        struct stat st;
-        if (stat(path.c_str(), &st) != 0) continue;
-        if (S_ISDIR(st.st_mode)) {
-            Walk(path, shown, out);
-        } else if (shown != "C:\\windows\\system32\\KXZPA3.JNL") {
-            std::ifstream in(path, std::ios::binary);
-            (*out)[shown] = Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        }
-    }
-    closedir(d);
-}
-
-Tree Snapshot() {
-    Tree t;
-    Walk(Root() + "/C", "C:", &t);
-    return t;
-}
 
 // What differs from the state wanted. A file that a change deletes may stay as it was when the
 // deletion itself failed: the change goes on without it, as it always has.
@@ -80,14 +48,14 @@ void EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode mode, size_t scenar
         FreshDrive();
         s.setup();
         ASSERT_TRUE(NextAccess()) << s.name;  // the profile made, as every export would
-        Tree before = Snapshot();
+        Tree before = DriveFiles();
         kxtest::StartFaultLayer(0, mode, kxtest::FaultCalls::Every);
         kx::ResetUnguardedChanges();
         bool ok = InScope(s);
         uint32_t calls = kxtest::StopFaultLayer();
         ASSERT_TRUE(ok) << s.name;
         EXPECT_EQ(kx::UnguardedChanges(), 0u) << s.name;
-        Tree after = Snapshot();
+        Tree after = DriveFiles();
         for (uint32_t n = 1; n <= calls; ++n) {
             FreshDrive();
             s.setup();
@@ -100,7 +68,7 @@ void EveryFailureLeavesTheOldOrTheNewState(kxtest::FaultMode mode, size_t scenar
             kx::JournalState j = kx::InspectJournal(kJournal, &records);
             EXPECT_TRUE(j == kx::JournalState::Empty || j == kx::JournalState::None)
                 << s.name << " call " << n;
-            Tree now = Snapshot();
+            Tree now = DriveFiles();
             EXPECT_EQ(result ? Differences(now, after, &before) : Differences(now, before), "")
                 << s.name << " call " << n << (result ? ": reported done" : ": reported failed");
             ++points;
@@ -126,7 +94,7 @@ TEST(Transactions, ABusyDatabaseIsWaitedForAndThenRefused) {
     FreshDrive();
     BuildDatabase();
     ASSERT_TRUE(NextAccess());
-    Tree before = Snapshot();
+    Tree before = DriveFiles();
     char form[261], journal[261], name[64];
     {
         kx::DatabaseScope scope;
@@ -153,7 +121,7 @@ TEST(Transactions, ABusyDatabaseIsWaitedForAndThenRefused) {
         EXPECT_EQ(scope.Done(kx::AddFormRecord(3, "Third", "", "C:\\FORMS\\", 1)), 0);
         EXPECT_EQ(kx::LastPlatformError().failure, kx::PlatformFailure::InUse);
     }
-    EXPECT_EQ(Differences(Snapshot(), before), "");
+    EXPECT_EQ(Differences(DriveFiles(), before), "");
     other.reset();
     {
         kx::DatabaseScope scope;

@@ -30,7 +30,13 @@ struct FakeState {
     int specResult = 1;
     bool negativeCount = false;
     std::string model = "KX-9000";
+    int16_t modelSize = -1;  // the bytes of text 9; -1 the model's length and its terminator
+    std::vector<int16_t> resolutions = {300, 600};
 } state;
+
+int16_t ModelSize() {
+    return state.modelSize >= 0 ? state.modelSize : static_cast<int16_t>(state.model.size() + 1);
+}
 
 int KXAPI FakeCapabilities(const char *, uint16_t mode, void *first, void *second) {
     if (!state.capabilityResult) return 0;
@@ -77,14 +83,20 @@ int KXAPI FakeSpec(const char *, uint16_t mode, uint16_t, void *p) {
         h.paper1NameSize = state.nameSize;
         h.paper2Count = static_cast<int16_t>(state.papers2.size());
         h.paper2NameSize = state.nameSize;
-        h.list7Count = 2;
-        h.text9Size = static_cast<int16_t>(state.model.size() + 1);
+        h.list7Count = static_cast<int16_t>(state.resolutions.size());
+        h.text9Size = ModelSize();
         if (state.negativeCount) h.list8Count = -1;
         std::memcpy(p, &h, sizeof h);
         return 1;
     }
     if (!state.specResult) return 0;
-    std::memcpy(PointerAt(p, 9), state.model.c_str(), state.model.size() + 1);
+    std::memcpy(PointerAt(p, 9), state.model.c_str(),
+                std::min<size_t>(state.model.size() + 1, size_t(ModelSize())));
+    for (size_t i = 0; i < state.resolutions.size(); ++i) {
+        auto *list7 = static_cast<unsigned char *>(PointerAt(p, 7));
+        list7[2 * i] = static_cast<unsigned char>(state.resolutions[i]);
+        list7[2 * i + 1] = static_cast<unsigned char>(uint16_t(state.resolutions[i]) >> 8);
+    }
     FillPapers(PointerAt(p, 1), state.papers1, state.nameSize);
     FillPapers(PointerAt(p, 6), state.papers2, state.nameSize);
     return 1;
@@ -210,6 +222,64 @@ TEST_F(PaperList, TableAndNamesAreNeverOverrun) {
     EXPECT_STREQ(rows[0].name, "NNNN");
 }
 
+// The model name and the resolutions, the parts of a specification the library reads besides
+// its papers.
+TEST_F(PaperList, SpecificationFactsAreTheModelNameAndTheResolutions) {
+    struct Case {
+        const char *what;
+        std::string model;
+        int16_t modelSize;
+        std::vector<int16_t> resolutions;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"as the driver gives them", "KX-9000", -1, {300, 600, 1200}, "KX-9000"},
+        {"a name that fills its part without terminator", "ABCDEFGH", 4, {600}, "ABCD"},
+        {"a name longer than 260 characters is cut", std::string(300, 'M'), -1, {}, std::string(260, 'M')},
+        {"no name, a resolution that reads as negative", "", 0, {-2, 240}, ""},
+    };
+    for (const Case &c : cases) {
+        state.model = c.model;
+        state.modelSize = c.modelSize;
+        state.resolutions = c.resolutions;
+        kx::PrinterSpecFacts facts;
+        ASSERT_TRUE(kx::GetPrinterSpecFacts("printer", "drv.dll", 1, &facts)) << c.what;
+        EXPECT_EQ(std::string(facts.modelName), c.name) << c.what;
+        EXPECT_EQ(facts.resolutions, c.resolutions) << c.what;
+    }
+    // No specification: nothing read, and nothing left of an earlier reading.
+    state.model = "KX-9000";
+    state.modelSize = -1;
+    kx::PrinterSpecFacts facts;
+    ASSERT_TRUE(kx::GetPrinterSpecFacts("printer", "drv.dll", 1, &facts));
+    state.specResult = 0;
+    EXPECT_FALSE(kx::GetPrinterSpecFacts("printer", "drv.dll", 1, &facts));
+    EXPECT_STREQ(facts.modelName, "");
+    EXPECT_TRUE(facts.resolutions.empty());
+    EXPECT_FALSE(kx::GetPrinterSpecFacts("printer", "missing.dll", 1, &facts));
+}
+
+TEST(PrinterSpecFacts, ABlockSmallerThanItsLayoutOrANegativeCountIsNotRead) {
+    PrinterSpecHeader h{};
+    h.list7Count = 2;
+    h.text9Size = 4;
+    kx::PrinterSpecLayout l;
+    ASSERT_TRUE(kx::LayoutPrinterSpec(h, &l));
+    std::vector<unsigned char> block(l.size, 0);
+    std::memcpy(block.data() + l.modelName, "KX1", 4);
+    block[l.resolutions] = 0x58, block[l.resolutions + 1] = 0x02;  // 600
+    kx::PrinterSpecFacts facts;
+    ASSERT_TRUE(kx::ReadPrinterSpecFacts(block.data(), block.size(), h, &facts));
+    EXPECT_STREQ(facts.modelName, "KX1");
+    EXPECT_EQ(facts.resolutions, (std::vector<int16_t>{600, 0}));
+    EXPECT_FALSE(kx::ReadPrinterSpecFacts(block.data(), block.size() - 1, h, &facts));
+    EXPECT_STREQ(facts.modelName, "");
+    EXPECT_TRUE(facts.resolutions.empty());
+    EXPECT_FALSE(kx::ReadPrinterSpecFacts(nullptr, block.size(), h, &facts));
+    h.list7Count = -1;
+    EXPECT_FALSE(kx::ReadPrinterSpecFacts(block.data(), block.size(), h, &facts));
+}
+
 TEST(PrinterSpecLayout, PartsFollowEachOtherWithoutGaps) {
     PrinterSpecHeader h{};
     h.list0Count = 3;
@@ -229,27 +299,28 @@ TEST(PrinterSpecLayout, PartsFollowEachOtherWithoutGaps) {
     EXPECT_EQ(l.list3, 96u);
     EXPECT_EQ(l.value4, 100u);
     EXPECT_EQ(l.value5, 102u);
-    EXPECT_EQ(l.list7, 104u);
+    EXPECT_EQ(l.resolutions, 104u);
     EXPECT_EQ(l.list8, 114u);
-    EXPECT_EQ(l.text9, 116u);
+    EXPECT_EQ(l.modelName, 116u);
     EXPECT_EQ(l.list10, 123u);
-    EXPECT_EQ(l.paper1, 127u);
-    EXPECT_EQ(l.names1, 151u);
-    EXPECT_EQ(l.paper2, 161u);
-    EXPECT_EQ(l.names2, 161u + 96);
+    EXPECT_EQ(l.paperList1, 127u);
+    EXPECT_EQ(l.paperNames1, 151u);
+    EXPECT_EQ(l.paperList2, 161u);
+    EXPECT_EQ(l.paperNames2, 161u + 96);
     size_t parts = 2 * (3 + 2 + 5 + 1 + 2) + 7 + 24 * 5 + 10 + 4 * 33;
     EXPECT_EQ(l.size, 94 + parts);
 
     std::vector<unsigned char> block(l.size);
     kx::PreparePrinterSpecBlock(block.data(), h, l);
-    const size_t expected[11] = {l.list0, l.paper1, l.value2, l.list3, l.value4, l.value5,
-                                 l.paper2, l.list7, l.list8, l.text9, l.list10};
+    const size_t expected[11] = {l.list0,      l.paperList1, l.value2,     l.list3,
+                                 l.value4,     l.value5,     l.paperList2, l.resolutions,
+                                 l.list8,      l.modelName,  l.list10};
     for (int i = 0; i < 11; ++i)
         EXPECT_EQ(static_cast<unsigned char *>(PointerAt(block.data(), i)), block.data() + expected[i]) << i;
     for (int i = 0; i < 4; ++i) {
         PaperSpec p;
-        std::memcpy(&p, block.data() + l.paper2 + i * 24, sizeof p);
-        EXPECT_EQ(reinterpret_cast<const unsigned char *>(p.name), block.data() + l.names2 + i * 33);
+        std::memcpy(&p, block.data() + l.paperList2 + i * 24, sizeof p);
+        EXPECT_EQ(reinterpret_cast<const unsigned char *>(p.name), block.data() + l.paperNames2 + i * 33);
     }
     h.text9Size = -2;
     EXPECT_FALSE(kx::LayoutPrinterSpec(h, &l));

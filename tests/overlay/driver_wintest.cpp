@@ -75,7 +75,7 @@ TEST(DriverCallbacks, PrinterSpecificationBlock) {
     memcpy(&resolution, pointers.list7 + 1, 2);
     EXPECT_EQ(resolution, 600);
     PaperSpec letter;
-    memcpy(&letter, block + layout.paper1 + sizeof(PaperSpec), sizeof letter);
+    memcpy(&letter, block + layout.paperList1 + sizeof(PaperSpec), sizeof letter);
     EXPECT_EQ(letter.paperId, 1);
     EXPECT_STREQ(letter.name, "Letter 8.5 x 11 in");
     GlobalUnlock(h);

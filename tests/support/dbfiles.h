@@ -6,6 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -14,8 +15,13 @@
 
 #include "support/wintest.h"
 #else
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include "support/hosttest.h"
 #endif
+
+#include "frame/bytes.h"
 
 namespace dbtest {
 
@@ -55,6 +61,33 @@ inline std::string Host(const char *winPath) {
     std::string s = Root() + "/C";
     for (const char *p = winPath + 2; *p; ++p) s += *p == '\\' ? '/' : *p;
     return s;
+}
+// Every file of the drive with its bytes, but the journal (which only the next access reads)
+// and the lock files.
+using Tree = std::map<std::string, std::vector<unsigned char>>;
+inline void WalkDrive(const std::string &dir, const std::string &name, Tree *out) {
+    DIR *d = opendir(dir.c_str());
+    if (!d) return;
+    while (dirent *e = readdir(d)) {
+        std::string n = e->d_name;
+        if (n == "." || n == ".." || n == ".locks") continue;
+        std::string path = dir + "/" + n, shown = name + "\\" + n;
+        struct stat st;
+        if (stat(path.c_str(), &st) != 0) continue;
+        if (S_ISDIR(st.st_mode)) {
+            WalkDrive(path, shown, out);
+        } else if (shown != "C:\\windows\\system32\\KXZPA3.JNL") {
+            std::ifstream in(path, std::ios::binary);
+            (*out)[shown] = std::vector<unsigned char>((std::istreambuf_iterator<char>(in)),
+                                                       std::istreambuf_iterator<char>());
+        }
+    }
+    closedir(d);
+}
+inline Tree DriveFiles() {
+    Tree t;
+    WalkDrive(Root() + "/C", "C:", &t);
+    return t;
 }
 #endif
 inline Bytes Read(const char *winPath) {
@@ -126,6 +159,24 @@ inline void Image(unsigned char *b, uint8_t side, uint16_t resolution, uint16_t 
     b[18] = uint8_t(resolution >> 8);
     b[19] = 2;
     b[32] = 100;
+}
+
+// An overlay data file with its header: description, side, paper id, orientation and
+// resolution, followed by page data.
+inline Bytes OverlayFile(const std::string &description, uint8_t side, uint16_t paperId,
+                         uint8_t orientation, uint16_t resolution = 600) {
+    Bytes b(319 + 64, 0x1B);
+    std::fill(b.begin(), b.begin() + 319, 0);
+    b[0] = 0x3F, b[1] = 0x01;
+    std::copy(description.begin(), description.end(), b.begin() + 29);
+    unsigned char *img = b.data() + 285;
+    Image(img, side, resolution, paperId);
+    img[16] = orientation;
+    img[20] = 0x02;  // high quality
+    kx::PutU16(img + 22, 2100);  // output paper: A4
+    kx::PutU16(img + 24, 2970);
+    kx::PutU16(img + 30, paperId);
+    return b;
 }
 
 }  // namespace dbtest

@@ -107,17 +107,11 @@ int RunSample(const Args &args) {
     const char *name = o.positional[1].c_str();
     const char *driver = o.positional[2].c_str();
     // The pages the printer will print: one per resolution of the driver's list, per pass.
-    PrinterSpecHeader header{};
-    kx::GlobalBlockOwner block(kx::GetDriverPrinterSpec(printer, driver, static_cast<uint16_t>(spec), &header));
-    if (!block) return Fail("the driver gives no printer specification " + std::to_string(spec));
-    std::vector<int16_t> resolutions;
-    if (auto *view = static_cast<unsigned char *>(kx::LockGlobalBlock(block.get()))) {
-        resolutions = kx::SpecResolutions(view, kx::GlobalBlockSize(block.get()), header);
-        kx::UnlockGlobalBlock(block.get());
-    }
-    block.reset();
+    kx::PrinterSpecFacts facts;
+    if (!kx::GetPrinterSpecFacts(printer, driver, static_cast<uint16_t>(spec), &facts))
+        return Fail("the driver gives no printer specification " + std::to_string(spec));
     std::string pages, skipped;
-    for (int16_t r : resolutions) {
+    for (int16_t r : facts.resolutions) {
         std::string &to = r >= 300 ? pages : skipped;
         to += (to.empty() ? "" : ",") + std::to_string(r);
     }
