@@ -6,7 +6,6 @@
 
 #include "dialogs/editform.h"
 #include "dialogs/registerform.h"
-#include "formdb/dbfiles.h"
 #include "formdb/formlist.h"
 #include "formdb/formrecords.h"
 #include "formdb/groupinfo.h"
@@ -19,6 +18,7 @@
 #include "frame/paths.h"
 #include "frame/platform.h"
 #include "kxform.h"
+#include "support/dbfiles.h"
 #include "support/settings.h"
 
 namespace {
