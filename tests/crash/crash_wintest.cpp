@@ -22,6 +22,7 @@
 #include "formdb/transaction.h"
 #include "frame/changes.h"
 #include "kxform.h"
+#include "support/dbfiles.h"
 #include "support/dialogdriver.h"
 #include "support/dialogfixture.h"
 #include "support/faultfile.h"
@@ -51,15 +52,7 @@ std::string Env(const char *name) {
 // The database's files: the profile, the lists and the journal's neighbours in the system
 // directory, and every file of the forms' directories.
 void AddDirectory(const std::string &dir, Files *files) {
-    WIN32_FIND_DATAA found;
-    HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
-    if (h == INVALID_HANDLE_VALUE) return;
-    do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::string p = dir + "\\" + found.cFileName;
-        (*files)[p] = kxtest::ReadBytes(p);
-    } while (FindNextFileA(h, &found));
-    FindClose(h);
+    dbtest::ForEachFileIn(dir, [files](const std::string &p) { (*files)[p] = kxtest::ReadBytes(p); });
 }
 
 class Crash : public kxtest::DialogTest {
@@ -106,14 +99,7 @@ protected:
             SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
             DeleteFileA(p.c_str());
         }
-        for (const std::string &dir : {forms, other}) {
-            Files present;
-            AddDirectory(dir, &present);
-            for (const auto &f : present) {
-                SetFileAttributesA(f.first.c_str(), FILE_ATTRIBUTE_NORMAL);
-                DeleteFileA(f.first.c_str());
-            }
-        }
+        for (const std::string &dir : {forms, other}) dbtest::EmptyDirectory(dir);
         for (const auto &f : files) kxtest::WriteBytes(f.first, f.second);
         WritePrivateProfileStringA(nullptr, nullptr, nullptr, nullptr);
         RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\KAXON\\KAXON Zeppa!3 DLL\\EntryEdit");

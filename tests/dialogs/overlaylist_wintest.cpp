@@ -181,7 +181,11 @@ TEST(OverlayList, FailuresLeaveAnEmptyList) {
                          d.Focus(2307);
                          d.Focus(1204);
                          RedrawWindow(d.Item(1204), nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW);
-                         EXPECT_EQ(PixelOf(d.Item(1204), 8, 6), GetSysColor(COLOR_WINDOW)) << c.name;
+                         // The list paints on its own thread: read once it has (a row drawn
+                         // would stay).
+                         COLORREF window = GetSysColor(COLOR_WINDOW);
+                         EXPECT_EQ(kxtest::Soon([&] { return PixelOf(d.Item(1204), 8, 6); }, window), window)
+                             << c.name;
                          d.Click(IDOK);
                      });
         EXPECT_EQ(record.filled, c.result) << c.name;

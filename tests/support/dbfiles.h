@@ -29,18 +29,23 @@ using Bytes = std::vector<unsigned char>;
 
 #ifdef _WIN32
 // Under Windows the paths are the real ones of the test's own prefix.
-inline void EmptyDirectory(const std::string &dir) {
-    CreateDirectoryA(dir.c_str(), nullptr);
+// Calls each(path) for every file (not directory) of dir.
+template <typename Each>
+void ForEachFileIn(const std::string &dir, Each each) {
     WIN32_FIND_DATAA found;
     HANDLE h = FindFirstFileA((dir + "\\*").c_str(), &found);
     if (h == INVALID_HANDLE_VALUE) return;
     do {
-        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        std::string p = dir + "\\" + found.cFileName;
-        SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
-        DeleteFileA(p.c_str());
+        if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) each(dir + "\\" + found.cFileName);
     } while (FindNextFileA(h, &found));
     FindClose(h);
+}
+inline void EmptyDirectory(const std::string &dir) {
+    CreateDirectoryA(dir.c_str(), nullptr);
+    ForEachFileIn(dir, [](const std::string &p) {
+        SetFileAttributesA(p.c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(p.c_str());
+    });
 }
 inline void FreshDrive() {
     kxtest::ResetDatabase();
