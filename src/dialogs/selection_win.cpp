@@ -285,9 +285,9 @@ struct SelectRequest {
 void PrinterSpecName(const char *driverModule, const OverlaySettings *settings, char *out261) {
     out261[0] = 0;
     if (!settings) return;
-    PrinterSpecFacts spec;
-    if (GetPrinterSpecFacts(nullptr, driverModule, settings->specId, &spec))
-        std::memcpy(out261, spec.modelName, sizeof spec.modelName);
+    PrinterSpecFacts facts;
+    if (GetPrinterSpecFacts(nullptr, driverModule, settings->specId, &facts))
+        std::memcpy(out261, facts.modelName, sizeof facts.modelName);
 }
 
 int RunFormDetails(HWND owner, const SelectRequest &r, int count) {

@@ -68,8 +68,8 @@ struct PrinterSpecFacts {
 // count is negative or the block is smaller than its layout.
 bool ReadPrinterSpecFacts(const unsigned char *block, size_t blockSize,
                           const PrinterSpecHeader &header, PrinterSpecFacts *facts);
-// Asks the driver for the specification (GetDriverPrinterSpec) and reads it; false when there
-// is none (facts then empty).
+// Asks the driver for its printer specification (GetDriverPrinterSpec) and reads it; false when
+// there is none (facts then empty).
 bool GetPrinterSpecFacts(const char *printerName, const char *driverModule, uint16_t specId,
                          PrinterSpecFacts *facts);
 

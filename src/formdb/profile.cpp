@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "formdb/transaction.h"
+#include "frame/bytes.h"
 #include "frame/changes.h"
 #include "frame/filehelpers.h"
 #include "frame/module.h"
@@ -112,10 +113,8 @@ namespace {
 // or not at all, whatever happens to the process meanwhile.
 bool TemporaryProfilePath(const char *systemDir, char *out261) {
     char name[32];
-    static const char hex[] = "0123456789ABCDEF";
-    uint32_t n = FreshNumber();
     std::memcpy(name, "KXZPA3.", 7);
-    for (int i = 0; i < 8; ++i) name[7 + i] = hex[(n >> (28 - 4 * i)) & 15];
+    PutHexDigits(name + 7, FreshNumber(), 8);
     std::memcpy(name + 15, ".TMP", 5);
     return JoinPath(out261, systemDir, name);
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "formdb/profile.h"
@@ -26,7 +25,6 @@ constexpr uint32_t kRecordHead = 20;
 constexpr uint32_t kPiece = 5120;
 // A file of at most this size is kept whole at its first change, once.
 constexpr uint32_t kWholeFileAt = 16384;
-constexpr char kLibraryKey[] = "Software\\KAXON\\KAXON Zeppa!3 DLL";
 
 enum RecordKind : uint32_t {
     kRegion = 1,   // path, a = offset, data = the bytes there before the change
@@ -68,7 +66,6 @@ struct Transaction {
     bool broken = false;      // a record could not be written: no further change is allowed
     bool refused = false;     // the database could not be entered: no change is allowed
     bool durable = false;
-    uint32_t asides = 0;
     std::vector<Touched> files;
     std::vector<std::string> asidePaths;
     std::vector<File *> open;  // wrapped files still open
@@ -100,9 +97,8 @@ void LockNameFor(const char *journalPath, char *out, size_t size) {
     UpperAsciiLetters(upper);
     uint64_t h = 1469598103934665603ull;
     for (const char *p = upper; *p; ++p) h = (h ^ static_cast<unsigned char>(*p)) * 1099511628211ull;
-    static const char hex[] = "0123456789ABCDEF";
     char digits[17];
-    for (int i = 15; i >= 0; --i, h >>= 4) digits[i] = hex[h & 15];
+    PutHexDigits(digits, h, 16);
     digits[16] = 0;
     CopyText(out, static_cast<int>(size), "KXFORM64.Database.");
     std::strncat(out, digits, size - std::strlen(out) - 1);
@@ -161,8 +157,9 @@ bool StartJournal() {
 }
 
 // Appends one record; its data (length bytes) comes from source at sourceAt, or from text.
-bool AppendRecord(uint32_t kind, const char *path, uint32_t a, uint32_t b, File *source,
-                  uint32_t sourceAt, uint32_t length, const char *text = nullptr) {
+// The record's second number is not used by any kind yet and written as 0.
+bool AppendRecord(uint32_t kind, const char *path, uint32_t a, File *source, uint32_t sourceAt,
+                  uint32_t length, const char *text = nullptr) {
     if (g.broken || !StartJournal()) {
         g.broken = true;
         return false;
@@ -174,7 +171,7 @@ bool AppendRecord(uint32_t kind, const char *path, uint32_t a, uint32_t b, File 
     PutU32(b0, kind);
     PutU32(b0 + 4, pathLength);
     PutU32(b0 + 8, a);
-    PutU32(b0 + 12, b);
+    PutU32(b0 + 12, 0);
     PutU32(b0 + 16, length);
     std::memcpy(b0 + kRecordHead, path, pathLength);
     uint32_t used = kRecordHead + pathLength;
@@ -218,6 +215,13 @@ bool AppendRecord(uint32_t kind, const char *path, uint32_t a, uint32_t b, File 
     return true;
 }
 
+// What is kept of a file starts again: after it was made anew, moved away or deleted.
+void StartAfresh(Touched *t, bool made) {
+    t->created = made;
+    t->sized = false;
+    t->kept.clear();
+}
+
 Touched *TouchedFile(const char *path) {
     for (Touched &t : g.files)
         if (SameName(t.path, path)) return &t;
@@ -232,11 +236,11 @@ bool KeepRegion(Touched *t, File *inner, uint32_t from, uint32_t to) {
     if (t->created) return true;
     if (!t->sized) {
         if (!GetSize(inner, &t->oldSize)) return false;
-        if (!AppendRecord(kSize, t->path.c_str(), t->oldSize, 0, nullptr, 0, 0, "")) return false;
+        if (!AppendRecord(kSize, t->path.c_str(), t->oldSize, nullptr, 0, 0, "")) return false;
         t->sized = true;
         if (t->oldSize <= kWholeFileAt) {
             if (t->oldSize > 0 &&
-                !AppendRecord(kRegion, t->path.c_str(), 0, 0, inner, 0, t->oldSize))
+                !AppendRecord(kRegion, t->path.c_str(), 0, inner, 0, t->oldSize))
                 return false;
             t->kept.push_back({0, 0xFFFFFFFFu});
         }
@@ -255,7 +259,7 @@ bool KeepRegion(Touched *t, File *inner, uint32_t from, uint32_t to) {
             if (r.from > from && r.from < end) end = r.from;
         }
         if (covered) continue;
-        if (!AppendRecord(kRegion, t->path.c_str(), from, 0, inner, from, end - from)) return false;
+        if (!AppendRecord(kRegion, t->path.c_str(), from, inner, from, end - from)) return false;
         t->kept.push_back({from, end});
         from = end;
     }
@@ -354,45 +358,38 @@ const FileOps kGuardedOps = {GRead, GWrite, GSeek, GSize, GTruncate, GClose, GFl
 bool AsidePathFor(const char *path, char *out261) {
     char dir[kPathSize];
     if (!DirectoryOf(dir, path)) dir[0] = 0;
+    // The salt and the number of files moved aside so far: a name no other file has (one whose
+    // move failed is free again).
     char name[32];
-    static const char hex[] = "0123456789ABCDEF";
     std::memcpy(name, "~KX", 3);
-    uint32_t s = g.salt, n = ++g.asides;
-    for (int i = 0; i < 8; ++i) name[3 + i] = hex[(s >> (28 - 4 * i)) & 15];
-    for (int i = 0; i < 4; ++i) name[11 + i] = hex[(n >> (12 - 4 * i)) & 15];
+    PutHexDigits(name + 3, g.salt, 8);
+    PutHexDigits(name + 11, g.asidePaths.size() + 1, 4);
     std::memcpy(name + 15, ".TMP", 5);
     return dir[0] ? JoinPath(out261, dir, name) : CopyText(out261, kPathSize, name);
 }
 
-// Moves an existing file aside, announced first. Missing (nothing to move) sets *missing.
-bool MoveAside(const char *path, bool *missing) {
-    *missing = false;
-    if (!Exists(path)) {
-        *missing = true;
-        return true;
-    }
+// Moves a file that is there aside, announced first.
+bool MoveExistingAside(const char *path) {
     char aside[kPathSize];
     if (!StartJournal() || !AsidePathFor(path, aside)) return false;
-    if (!AppendRecord(kAside, path, 0, 0, nullptr, 0, 0, aside)) return false;
+    if (!AppendRecord(kAside, path, 0, nullptr, 0, 0, aside)) return false;
     if (!MoveUnguarded(path, aside)) return false;
     g.asidePaths.push_back(aside);
     return true;
 }
 
+// The same for a file that may be there; none is no failure.
+bool MoveAsideIfThere(const char *path) { return !Exists(path) || MoveExistingAside(path); }
+
 // A file about to be made where none is: the rollback removes it.
 bool NoteMaking(const char *path) {
-    if (!AppendRecord(kCreated, path, 0, 0, nullptr, 0, 0, "")) return false;
-    Touched *t = TouchedFile(path);
-    t->created = true;
-    t->kept.clear();
+    if (!AppendRecord(kCreated, path, 0, nullptr, 0, 0, "")) return false;
+    StartAfresh(TouchedFile(path), true);
     return true;
 }
 
 // A file about to be made at path: what is there now is moved aside, and the new file noted.
-bool BeforeMaking(const char *path) {
-    bool missing = false;
-    return MoveAside(path, &missing) && NoteMaking(path);
-}
+bool BeforeMaking(const char *path) { return MoveAsideIfThere(path) && NoteMaking(path); }
 
 File *Wrap(const char *path, File *opened) {
     if (!opened) return nullptr;
@@ -415,21 +412,19 @@ File *GuardOpen(const char *path, FileMode mode, FileOpener through) {
     if (mode != FileMode::Create && mode != FileMode::CreateNew) return Wrap(path, through(path, mode));
     Touched *t = TouchedFile(path);
     if (t->created) return Wrap(path, through(path, mode));  // made earlier in this change
-    if (!AppendRecord(kCreated, path, 0, 0, nullptr, 0, 0, "")) return nullptr;
+    if (!AppendRecord(kCreated, path, 0, nullptr, 0, 0, "")) return nullptr;
     // The try leaves no platform error behind when the name is there: that is no failure.
     PlatformError before = LastPlatformError();
     File *f = through(path, FileMode::CreateNew);
     if (!f && LastPlatformError().failure == PlatformFailure::Exists) RestorePlatformError(before);
     if (f) {
-        t = TouchedFile(path);
-        t->created = true;
-        t->kept.clear();
+        StartAfresh(t, true);
         return Wrap(path, f);
     }
     if (!Exists(path)) return nullptr;  // it cannot be made: nothing changed
-    if (!AppendRecord(kKept, path, 0, 0, nullptr, 0, 0, "")) return nullptr;
+    if (!AppendRecord(kKept, path, 0, nullptr, 0, 0, "")) return nullptr;
     if (mode == FileMode::CreateNew) return nullptr;
-    if (!BeforeMaking(path)) return nullptr;
+    if (!MoveExistingAside(path) || !NoteMaking(path)) return nullptr;
     return Wrap(path, through(path, mode));
 }
 
@@ -441,54 +436,39 @@ bool GuardRemove(const char *path) {
     if (t->created) {
         // Made by this transaction: nothing of it needs keeping.
         bool ok = RemoveThroughLayer(path);
-        if (ok) t->created = false, t->sized = false, t->kept.clear();
+        if (ok) StartAfresh(t, false);
         return ok;
     }
     // A small file is kept in the journal whole and deleted at once; a larger one is moved
     // aside and deleted after the commit.
     File *f = OpenUnguarded(path, FileMode::Read);
-    if (!f) {
-        if (!Exists(path)) return false;  // nothing to delete
-    } else {
+    if (f) {
         uint32_t size = 0;
         bool small = GetSize(f, &size) && size <= kWholeFileAt;
-        bool kept = small && AppendRecord(kRemoved, path, 0, 0, f, 0, size);
+        bool kept = small && AppendRecord(kRemoved, path, 0, f, 0, size);
         Close(f);
-        if (small) {
-            if (!kept) return false;
-            if (!RemoveThroughLayer(path)) return false;
-            t->sized = false;
-            t->kept.clear();
-            return true;
-        }
+        if (small && (!kept || !RemoveThroughLayer(path))) return false;
+        if (!small && !MoveExistingAside(path)) return false;
+    } else if (!Exists(path) || !MoveExistingAside(path)) {
+        return false;  // nothing to delete, or it cannot be moved
     }
-    bool missing = false;
-    if (!MoveAside(path, &missing)) return false;
-    if (missing) return false;
     // What was there is gone: a file made there later starts afresh.
-    t->sized = false;
-    t->kept.clear();
+    StartAfresh(t, false);
     return true;
 }
 
 bool GuardBeforeMove(const char *source, const char *destination) {
     ChangeRoute route = EnterForChange();
     if (route != ChangeRoute::Journal) return route == ChangeRoute::Direct;
-    bool missing = false;
     if (!Exists(source)) return true;  // the move will fail and change nothing
-    if (!MoveAside(destination, &missing)) return false;
-    if (!AppendRecord(kMoved, source, 0, 0, nullptr, 0, 0, destination)) return false;
+    if (!MoveAsideIfThere(destination)) return false;
+    if (!AppendRecord(kMoved, source, 0, nullptr, 0, 0, destination)) return false;
     Touched *from = TouchedFile(source);
     bool made = from->created;
-    from->created = false;
-    from->sized = false;
-    from->kept.clear();
+    StartAfresh(from, false);
     // At its new name the file's changes are kept afresh; the rollback puts them back there
     // first and then moves the file back.
-    Touched *to = TouchedFile(destination);
-    to->created = made;
-    to->sized = false;
-    to->kept.clear();
+    StartAfresh(TouchedFile(destination), made);
     return true;
 }
 
@@ -510,8 +490,8 @@ bool GuardBeforeRewrite(const char *path) {
         return BeforeMaking(path);
     }
     bool ok = GetSize(f, &t->oldSize) &&
-              AppendRecord(kSize, path, t->oldSize, 0, nullptr, 0, 0, "") &&
-              (t->oldSize == 0 || AppendRecord(kRegion, path, 0, 0, f, 0, t->oldSize));
+              AppendRecord(kSize, path, t->oldSize, nullptr, 0, 0, "") &&
+              (t->oldSize == 0 || AppendRecord(kRegion, path, 0, f, 0, t->oldSize));
     Close(f);
     if (ok) {
         t->sized = true;
@@ -526,7 +506,7 @@ const ChangeGuard kGuard = {GuardOpen, GuardRemove, GuardBeforeMove,
 // ----- Reading a journal back -------------------------------------------------------------
 
 struct Record {
-    uint32_t kind, a, b;
+    uint32_t kind, a;
     uint32_t dataAt, dataLength;
     char path[kPathSize];
     char text[kPathSize];  // the data as a path (Aside, Moved)
@@ -542,7 +522,6 @@ bool ReadRecords(File *journal, uint32_t size, uint32_t salt, std::vector<Record
         r.kind = GetU32(b0);
         uint32_t pathLength = GetU32(b0 + 4);
         r.a = GetU32(b0 + 8);
-        r.b = GetU32(b0 + 12);
         r.dataLength = GetU32(b0 + 16);
         if (r.kind < kRegion || r.kind > kRemoved || pathLength == 0 || pathLength >= kPathSize)
             break;
@@ -571,32 +550,29 @@ bool ReadRecords(File *journal, uint32_t size, uint32_t salt, std::vector<Record
     return true;
 }
 
-bool RestoreRegion(File *journal, const Record &r) {
-    File *f = OpenUnguarded(r.path, FileMode::Update);
-    if (!f) return !Exists(r.path);  // gone meanwhile: nothing to put back into
+// Writes a record's data into f at position, in pieces, and closes f.
+bool WriteRecordData(File *journal, const Record &r, File *f, uint32_t position) {
     bool ok = true;
     for (uint32_t done = 0; ok && done < r.dataLength;) {
         uint32_t n = r.dataLength - done < kPiece ? r.dataLength - done : kPiece;
-        ok = ReadAt(journal, r.dataAt + done, g.buffer, n) && WriteAt(f, r.a + done, g.buffer, n);
+        ok = ReadAt(journal, r.dataAt + done, g.buffer, n) && WriteAt(f, position + done, g.buffer, n);
         done += n;
     }
     Close(f);
     return ok;
 }
 
+bool RestoreRegion(File *journal, const Record &r) {
+    File *f = OpenUnguarded(r.path, FileMode::Update);
+    if (!f) return !Exists(r.path);  // gone meanwhile: nothing to put back into
+    return WriteRecordData(journal, r, f, r.a);
+}
+
 // A small file deleted, made again from the bytes the journal kept of it.
 bool RemakeFile(File *journal, const Record &r) {
     if (Exists(r.path)) return true;  // the deletion never happened
     File *f = OpenUnguarded(r.path, FileMode::Create);
-    if (!f) return false;
-    bool ok = true;
-    for (uint32_t done = 0; ok && done < r.dataLength;) {
-        uint32_t n = r.dataLength - done < kPiece ? r.dataLength - done : kPiece;
-        ok = ReadAt(journal, r.dataAt + done, g.buffer, n) && WriteAt(f, done, g.buffer, n);
-        done += n;
-    }
-    Close(f);
-    return ok;
+    return f && WriteRecordData(journal, r, f, 0);
 }
 
 bool RestoreSize(const Record &r) {
@@ -671,6 +647,16 @@ bool Recover(File *journal) {
 
 // ----- Entering and leaving ---------------------------------------------------------------
 
+// Rolls a journal back (or finishes its commit) and empties it.
+bool RecoverJournal(const char *journalPath) {
+    File *j = OpenUnguarded(journalPath, FileMode::Shared);
+    if (!j) return false;
+    bool ok = Recover(j);
+    Close(j);
+    return ok;
+}
+
+
 bool LookAtJournal() {
     uint32_t size = 0;
     if (!QueryFileSize(g.journalPath, &size)) {
@@ -683,12 +669,7 @@ bool LookAtJournal() {
         else RestorePlatformError(before);
         return true;
     }
-    if (size == 0) return true;
-    File *j = OpenUnguarded(g.journalPath, FileMode::Shared);
-    if (!j) return false;
-    bool ok = Recover(j);
-    Close(j);
-    return ok;
+    return size == 0 || RecoverJournal(g.journalPath);
 }
 
 bool Enter(const char *formPath) {
@@ -738,7 +719,6 @@ ChangeRoute EnterForChange() {
 void Forget() {
     g.files.clear();
     g.asidePaths.clear();
-    g.asides = 0;
 }
 
 // Makes the journal's change the database's: one call empties the journal. Files moved aside
@@ -905,13 +885,6 @@ JournalState InspectJournal(const char *journalPath, uint32_t *records) {
     return result;
 }
 
-bool RecoverJournal(const char *journalPath) {
-    File *j = OpenUnguarded(journalPath, FileMode::Shared);
-    if (!j) return false;
-    bool ok = Recover(j);
-    Close(j);
-    return ok;
-}
 
 bool DurableJournal() {
     uint32_t value = 0;

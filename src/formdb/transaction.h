@@ -18,10 +18,10 @@
 // replaced. The journal file is kept and reused; committing empties it with one call.
 //
 // Journal layout (little-endian): a 16-byte header "KXJRNL1", state (1 a change in progress, 2
-// committed with files moved aside still to remove) and a salt; then records, each
-// kind, path length, two numbers, data length, the path, the data and a checksum seeded with the
-// salt. A record whose checksum does not hold ends the journal: it was being written when its
-// process died, and the change it announces was never made.
+// committed with files moved aside still to remove) and a salt; then records, each kind, path
+// length, two numbers (the second not used yet, 0), data length, the path, the data and a
+// checksum seeded with the salt. A record whose checksum does not hold ends the journal: it was
+// being written when its process died, and the change it announces was never made.
 #pragma once
 #include <cstdint>
 
@@ -61,8 +61,6 @@ bool JournalPathFor(const char *formPath, char *out261);
 // What a journal holds, for the check and repair tools.
 enum class JournalState { None, Empty, Active, Committed, Unreadable };
 JournalState InspectJournal(const char *journalPath, uint32_t *records);
-// Rolls a journal back (or finishes its commit) and empties it: what the next export would do.
-bool RecoverJournal(const char *journalPath);
 
 // Whether the durable mode is on: the journal is flushed before each change it announces, and
 // every changed file before the commit ("Journal Flush" = 1 in the library's registry key).

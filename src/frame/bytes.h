@@ -25,6 +25,13 @@ inline void PutU32(unsigned char *p, uint32_t v) {
 }
 inline void PutI32(unsigned char *p, int32_t v) { PutU32(p, static_cast<uint32_t>(v)); }
 
+// The lowest digits hexadecimal digits of value, most significant first, upper case, into out
+// (not terminated): the library's own generated names.
+inline void PutHexDigits(char *out, uint64_t value, int digits) {
+    static const char hex[] = "0123456789ABCDEF";
+    for (int i = digits - 1; i >= 0; --i, value >>= 4) out[i] = hex[value & 15];
+}
+
 // Copies a text field of a record into out (size bytes), stopping at the field's terminator,
 // at the field's end or at size - 1 characters, whichever comes first; always terminated.
 inline void CopyField(char *out, int size, const unsigned char *field, int fieldSize) {

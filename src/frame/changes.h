@@ -33,7 +33,6 @@ const ChangeGuard *CurrentChangeGuard();
 // makes none (every change of it runs inside a transaction); tests check that it stays 0.
 uint32_t UnguardedChanges();
 void ResetUnguardedChanges();
-void NoteUnguardedChange();
 
 // Opens a file that is not part of the form database (the diagnostic log): its changes are
 // neither guarded nor counted.

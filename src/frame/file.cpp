@@ -11,6 +11,8 @@ const FileSystemOps *g_fileSystem = nullptr;
 const ChangeGuard *g_guard = nullptr;
 uint32_t g_unguarded = 0;
 
+void NoteUnguardedChange() { ++g_unguarded; }
+
 const FileSystemOps &FileSystem() { return g_fileSystem ? *g_fileSystem : PlatformFileSystem(); }
 
 bool Changes(FileMode mode) { return mode != FileMode::Read && mode != FileMode::Shared; }
@@ -30,7 +32,6 @@ void SetChangeGuard(const ChangeGuard *guard) { g_guard = guard; }
 const ChangeGuard *CurrentChangeGuard() { return g_guard; }
 uint32_t UnguardedChanges() { return g_unguarded; }
 void ResetUnguardedChanges() { g_unguarded = 0; }
-void NoteUnguardedChange() { ++g_unguarded; }
 
 File *OpenOutsideDatabase(const char *path, FileMode mode) { return OpenThroughLayer(path, mode); }
 
@@ -56,31 +57,30 @@ bool DeletePath(const char *path) {
     return FileSystem().remove(path);
 }
 
+namespace {
+// A change about to be made: announced to the guard (false: it must not be made), or counted
+// when there is none.
+template <typename Announce>
+bool Announced(Announce announce) {
+    if (g_guard) return announce(*g_guard);
+    NoteUnguardedChange();
+    return true;
+}
+}  // namespace
+
 bool CopyFileNoReplace(const char *source, const char *destination) {
-    if (g_guard) {
-        if (!g_guard->beforeCopy(destination)) return false;
-    } else {
-        NoteUnguardedChange();
-    }
-    return FileSystem().copy(source, destination);
+    return Announced([&](const ChangeGuard &g) { return g.beforeCopy(destination); }) &&
+           FileSystem().copy(source, destination);
 }
 
 bool MoveFileReplace(const char *source, const char *destination) {
-    if (g_guard) {
-        if (!g_guard->beforeMove(source, destination)) return false;
-    } else {
-        NoteUnguardedChange();
-    }
-    return FileSystem().move(source, destination);
+    return Announced([&](const ChangeGuard &g) { return g.beforeMove(source, destination); }) &&
+           FileSystem().move(source, destination);
 }
 
 bool WriteProfileValue(const char *file, const char *section, const char *key, const char *value) {
-    if (g_guard) {
-        if (!g_guard->beforeRewrite(file)) return false;
-    } else {
-        NoteUnguardedChange();
-    }
-    return ProfileWrite(file, section, key, value);
+    return Announced([&](const ChangeGuard &g) { return g.beforeRewrite(file); }) &&
+           ProfileWrite(file, section, key, value);
 }
 
 namespace {

@@ -259,6 +259,9 @@ F FindEntryAs(Module *module, const char *name) {
 // Registry values. Keys are paths below a root ("Software\KAXON\..."); every call opens
 // the key for what it does and closes it again, so that a changed value counts at once.
 
+// The library's own key below the current user: its settings and switches.
+constexpr const char *kLibraryKey = "Software\\KAXON\\KAXON Zeppa!3 DLL";
+
 // Value types, numbered as the registry numbers them.
 enum RegistryType : uint32_t {
     kRegNone = 0,

@@ -4,12 +4,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "frame/platform.h"  // kLibraryKey
+
 namespace kx {
 
 constexpr uint32_t kDefaultEnterpriseNumber = 32473;
 constexpr const char *kDefaultSnmpCommunity = "kelpra";
-
-constexpr const char *kLibraryKey = "Software\\KAXON\\KAXON Zeppa!3 DLL";
 
 // Reads one value of the library's key (opened for reading, closed again). True when the
 // key and value exist and the value fits size bytes; got receives its byte count.

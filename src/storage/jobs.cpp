@@ -171,11 +171,11 @@ namespace {
 
 int SendSample(void *owner, SampleGeneration generation, const char *name, const char *printer,
                const char *driverModule, uint16_t specId, uint8_t mode, bool ask) {
-    PrinterSpecFacts spec;
-    if (!GetPrinterSpecFacts(printer, driverModule, specId, &spec)) return 0;
+    PrinterSpecFacts facts;
+    if (!GetPrinterSpecFacts(printer, driverModule, specId, &facts)) return 0;
     if (ask && !Ask(owner, kMsgAskSample)) return 0;
     JobBytes job;
-    if (!BuildSampleJob(generation, name, spec.resolutions.data(), spec.resolutions.size(), mode,
+    if (!BuildSampleJob(generation, name, facts.resolutions.data(), facts.resolutions.size(), mode,
                         &job, nullptr))
         return 0;
     return Send(printer, kSampleJobDocument, job);
