@@ -75,6 +75,12 @@ protected:
             }
         }
     }
+    // Files for Register Existing Form, beside the forms: one at a resolution form 2 has not, one
+    // at a resolution it has.
+    void AddScans() {
+        kxtest::WriteBytes(other + "\\SCAN2400.KZP", dbtest::OverlayFile("scanned", 1, 9, 1, 2400));
+        kxtest::WriteBytes(other + "\\SCAN300.KZP", dbtest::OverlayFile("scanned", 1, 9, 1, 300));
+    }
     // The child: the parent's database, directories and driver.
     void Adopt() {
         forms = Env("KX_CRASH_FORMS");
@@ -200,6 +206,28 @@ void DeleteFormData(const std::string &driver, OverlaySettings *settings, HelpWi
     });
 }
 
+// Register Existing Form from Edit Form: file into form 2 ("Letter"); replacing answers yes to
+// the question about the equal entry.
+void RegisterExisting(const std::string &driver, OverlaySettings *settings, HelpWindowState *help,
+                      const std::string &file, bool replacing) {
+    OpenEditForm(driver, settings, help, [file, replacing](Person &p) {
+        Window d = p.Find("Edit Form");
+        if (d.Checked(IDC_EF_USE_FORM_NAME)) {
+            d.Click(IDC_EF_USE_FORM_NAME);
+            EXPECT_SOON_EQ(d.Visible(IDC_EF_FILE), true);
+        }
+        d.Type(IDC_EF_FILE, file);
+        d.Click(IDC_EF_REGISTER);
+        Window r = p.Find("Register Existing Form");
+        r.Type(IDC_RF_NAME, "Letter");
+        EXPECT_SOON_EQ(r.Visible(IDC_RF_SIDE_TEXT), true);
+        r.Click(IDOK);
+        if (replacing) p.Answer("Form Overlay", IDYES);
+        p.Gone("Register Existing Form");
+        d.Click(IDCANCEL);
+    });
+}
+
 std::vector<Operation> Operations(const std::string &forms, const std::string &other,
                                   const std::string &driver, OverlaySettings *settings,
                                   HelpWindowState *help) {
@@ -247,6 +275,14 @@ std::vector<Operation> Operations(const std::string &forms, const std::string &o
                  p.Gone("Change Form");
                  d.Click(IDCANCEL);
              });
+         }},
+        {"Register Existing Form (an entry added)",
+         [driver, settings, help, other](Crash &, kxtest::DialogTest &) {
+             RegisterExisting(driver, settings, help, other + "\\SCAN2400.KZP", false);
+         }},
+        {"Register Existing Form (an equal entry replaced)",
+         [driver, settings, help, other](Crash &, kxtest::DialogTest &) {
+             RegisterExisting(driver, settings, help, other + "\\SCAN300.KZP", true);
          }},
         {"Add Form",
          [driver, settings, help](Crash &, kxtest::DialogTest &) {
@@ -296,9 +332,10 @@ TEST_F(Crash, DISABLED_Child) {
 // export of another process finds the old state or the new one.
 TEST_F(Crash, AProcessEndedAtAnyChangeLeavesTheOldOrTheNewState) {
     Build();
+    AddScans();
     Files before = Snapshot();
     std::vector<Operation> ops = Operations(forms, other, driver, &settings, &help);
-    std::printf("%-40s %8s %6s %6s %8s\n", "operation", "changes", "old", "new", "damaged");
+    std::printf("%-50s %8s %6s %6s %8s\n", "operation", "changes", "old", "new", "damaged");
     for (const Operation &op : ops) {
         Restore(before);
         int changes = RunChild(op.name, 0);
@@ -344,7 +381,7 @@ TEST_F(Crash, AProcessEndedAtAnyChangeLeavesTheOldOrTheNewState) {
             EXPECT_TRUE(j == kx::JournalState::Empty || j == kx::JournalState::None)
                 << op.name << " change " << k;
         }
-        std::printf("%-40s %8d %6d %6d %8d\n", op.name, changes, old, made, damaged);
+        std::printf("%-50s %8d %6d %6d %8d\n", op.name, changes, old, made, damaged);
     }
 }
 
