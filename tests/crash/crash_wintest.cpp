@@ -19,6 +19,7 @@
 #include "dialogs/dialogs.inc"
 #include "dialogs/editform.inc"
 #include "dialogs/formsettings.inc"
+#include "dialogs/printtime.inc"
 #include "formdb/transaction.h"
 #include "frame/changes.h"
 #include "kxform.h"
@@ -283,6 +284,22 @@ std::vector<Operation> Operations(const std::string &forms, const std::string &o
         {"Register Existing Form (an equal entry replaced)",
          [driver, settings, help, other](Crash &, kxtest::DialogTest &) {
              RegisterExisting(driver, settings, help, other + "\\SCAN300.KZP", true);
+         }},
+        {"Form Selection (a device overlay file saved)",
+         [driver, settings, help, other](Crash &, kxtest::DialogTest &) {
+             int32_t number = 0;  // no form: the device overlay choice
+             std::string file = other + "\\SCAN300.KZP";
+             DriveDialogs(
+                 [&] {
+                     return KXFormDetailsDlg(nullptr, settings, 0, "KX Printer", driver.c_str(), 0, &number, help);
+                 },
+                 [&](Person &p) {
+                     Window d = p.Find("Form Selection");
+                     SetWindowTextA(d.Item(IDC_D1_FILE), file.c_str());
+                     for (int i = 0; i < 100 && d.Text(IDC_D1_DESCRIPTION).empty(); ++i) Sleep(20);
+                     d.Click(IDOK);
+                     p.Gone("Form Selection");
+                 });
          }},
         {"Add Form",
          [driver, settings, help](Crash &, kxtest::DialogTest &) {
